@@ -1,0 +1,117 @@
+// One frame of play, and the march, alien fire and mystery ship that open it.
+#include <algorithm>
+#include <array>
+
+#include "app/game.h"
+#include "objects/constants.h"
+
+namespace quarnex {
+
+namespace {
+constexpr int FORMATION_SIZE = 55;
+constexpr int MARGIN = 20;
+constexpr double SHIP_CHANCE = 0.003;
+
+double speed_boost(std::size_t alien_count) {
+    return (FORMATION_SIZE - static_cast<int>(alien_count)) / 55.0;
+}
+}  // namespace
+
+void Game::update_logic() {
+    starfield.update();
+    all_sprites.update();
+    if (shake_amount > 0) {
+        --shake_amount;
+    }
+    let_mystery_ship_arrive();
+    march(march_interval());
+    alien_fire();
+    hit_aliens_and_ship();
+    kit::collide_groups(shields, player_bullets);
+    kit::collide_groups(shields, alien_bullets);
+    pick_up_power_ups();
+    hit_cannon();
+    next_wave_if_cleared();
+    check_invasion();
+}
+
+void Game::fire_shot() {
+    sounds->play("laser");
+    const int x = player->rect.centerx();
+    const int y = player->rect.top();
+    auto fire = [&](kit::Color color, int angle) {
+        auto bullet = std::make_shared<Bullet>(x, y, -10, color, angle);
+        player_bullets.add(bullet);
+        all_sprites.add(bullet);
+        ++total_shots;
+    };
+    if (player->multi_shot_timer > 0) {
+        for (int angle : {-20, 0, 20}) {
+            fire(YELLOW, angle);
+        }
+    } else if (player_bullets.size() < 3) {
+        fire(GREEN, 0);
+    }
+}
+
+void Game::let_mystery_ship_arrive() {
+    if (!ufo_group.empty()) {
+        return;
+    }
+    if (rng_.random() < SHIP_CHANCE) {
+        auto ship = std::make_shared<MysteryShip>(rng_);
+        ufo_group.add(ship);
+        all_sprites.add(ship);
+        sounds->play("ufo");
+    }
+}
+
+int Game::march_interval() const {
+    // Each operation is rounded on its own (no fused multiply-add), which the
+    // pace table depends on: wave 10 with 11 aliens left gives 8, not 9.
+    const double boost = speed_boost(aliens.size());
+    const double factor = 1.0 - boost * 0.8;
+    const double frames = base_move_interval * factor;
+    return std::max(3, static_cast<int>(frames));
+}
+
+void Game::march(int current_interval) {
+    ++move_timer;
+    if (move_timer < current_interval) {
+        return;
+    }
+    move_timer = 0;
+    // The edge test looks before the move, so the formation may overshoot a
+    // margin by up to 11 pixels; only the side it is heading to is checked.
+    const bool do_drop = std::any_of(aliens.view().begin(), aliens.view().end(), [&](auto& a) {
+        return alien_direction == 1 ? a->rect.right() >= SCREEN_WIDTH - MARGIN
+                                    : a->rect.left() <= MARGIN;
+    });
+    int x_move = 12 * alien_direction;
+    int y_move = 0;
+    if (do_drop) {
+        x_move = 0;
+        y_move = 22;
+        alien_direction = -alien_direction;
+    }
+    for (const auto& alien : aliens.view()) {
+        alien->step(x_move, y_move);
+    }
+}
+
+void Game::alien_fire() {
+    const double boost = speed_boost(aliens.size());
+    const double fire_chance = std::min(0.04, 0.01 + wave * 0.0015 + boost * 0.01);
+    if (!(rng_.random() < fire_chance) || aliens.empty()) {
+        return;
+    }
+    const auto shooter = rng_.choice<std::shared_ptr<Alien>>(aliens.view());
+    const double bullet_speed = std::min(8.0, 4 + wave * 0.4);
+    auto bullet = std::make_shared<Bullet>(shooter->rect.centerx(), shooter->rect.bottom(),
+                                           bullet_speed, RED);
+    alien_bullets.add(bullet);
+    all_sprites.add(bullet);
+    sounds->play("alien_laser");
+}
+
+}  // namespace quarnex

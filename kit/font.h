@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/color.h"
+#include "kit/surface.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kit {
+
+// A system font found through fontconfig by family, weight and pixel size.
+class Font {
+public:
+    // Falls back to fontconfig's default face when the family is missing;
+    // throws PlatformError when no font can be found or opened at all.
+    static Font find(const std::string& family, bool bold, int size);
+
+    // Where the font was found, for diagnostics and tests.
+    const std::string& path() const { return path_; }
+    const std::string& family() const { return family_; }
+    int line_height() const;
+
+    // Antialiased text in the colour on a transparent surface.
+    Surface render(std::string_view text, Color color) const;
+
+private:
+    struct Closer {
+        void operator()(TTF_Font* f) const;
+    };
+    Font(TTF_Font* font, std::string path, std::string family);
+
+    std::unique_ptr<TTF_Font, Closer> font_;
+    std::string path_;
+    std::string family_;
+};
+
+}  // namespace kit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/input.h"
+#include "kit/surface.h"
+
+struct SDL_Window;
+
+namespace kit {
+
+// The window, the event queue and the keyboard. Opening it initialises SDL's
+// video, events and timer and the font renderer; closing it shuts them down.
+// Throws PlatformError when there is no display to open a window on.
+class Platform {
+public:
+    Platform(const std::string& caption, int width, int height);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // Every pending event, in arrival order; also refreshes held_keys().
+    std::vector<Event> poll_events();
+    KeyState held_keys() const;
+    // Copies the finished frame to the window and shows it.
+    void present(const Surface& frame);
+
+    std::string caption() const;
+    std::string video_driver() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+}  // namespace kit

@@ -1,0 +1,102 @@
+#include "kit/surface.h"
+
+#include <algorithm>
+
+namespace kit {
+
+Surface::Surface(int width, int height, Alpha alpha)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      alpha_(alpha),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+              alpha == Alpha::Opaque ? 0xFF000000u : 0u) {}
+
+std::uint32_t Surface::pack(Color c) const {
+    std::uint32_t a = has_alpha() ? c.a : 255u;
+    return (a << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+Color Surface::unpack(std::uint32_t p) {
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+void Surface::set_at(int x, int y, Color c) {
+    if (contains(x, y)) {
+        pixels_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
+    }
+}
+
+Color Surface::get_at(int x, int y) const {
+    if (!contains(x, y)) {
+        return {0, 0, 0, 0};
+    }
+    return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+}
+
+void Surface::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), pack(c)); }
+
+void Surface::fill_span(int y, int x0, int x1, Color c) {
+    if (y < 0 || y >= height_) {
+        return;
+    }
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (x0 >= x1) {
+        return;
+    }
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    std::fill(row + x0, row + x1, pack(c));
+}
+
+namespace {
+
+// Standard "over" blend in 8-bit integer arithmetic.
+inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d, bool dst_alpha) {
+    const std::uint32_t sa = s >> 24;
+    if (sa == 255) {
+        return s;
+    }
+    if (sa == 0) {
+        return d;
+    }
+    const std::uint32_t inv = 255 - sa;
+    auto mix = [&](int shift) {
+        std::uint32_t sc = (s >> shift) & 0xFF;
+        std::uint32_t dc = (d >> shift) & 0xFF;
+        return ((sc * sa + dc * inv + 127) / 255) << shift;
+    };
+    std::uint32_t a = 255;
+    if (dst_alpha) {
+        a = sa + ((d >> 24) * inv + 127) / 255;
+    }
+    return (a << 24) | mix(16) | mix(8) | mix(0);
+}
+
+}  // namespace
+
+void Surface::blit(const Surface& src, int x, int y) {
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + src.width_, width_);
+    const int y1 = std::min(y + src.height_, height_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const int n = x1 - x0;
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* s =
+            src.pixels_.data() + static_cast<std::size_t>(row - y) * src.width_ + (x0 - x);
+        std::uint32_t* d = pixels_.data() + static_cast<std::size_t>(row) * width_ + x0;
+        if (!src.has_alpha()) {
+            std::copy(s, s + n, d);
+            continue;
+        }
+        const bool dst_alpha = has_alpha();
+        for (int i = 0; i < n; ++i) {
+            d[i] = blend_over(s[i], d[i], dst_alpha);
+        }
+    }
+}
+
+}  // namespace kit

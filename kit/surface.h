@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/color.h"
+#include "kit/rect.h"
+
+namespace kit {
+
+// A pixel image held as 0xAARRGGBB words. An opaque surface keeps every pixel
+// at alpha 255; a surface with per-pixel alpha starts fully transparent.
+class Surface {
+public:
+    enum class Alpha { Opaque, PerPixel };
+
+    Surface() = default;
+    Surface(int width, int height, Alpha alpha = Alpha::Opaque);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool has_alpha() const { return alpha_ == Alpha::PerPixel; }
+    Rect rect() const { return {0, 0, width_, height_}; }
+
+    // Stores the colour as given (alpha forced to 255 on an opaque surface).
+    void set_at(int x, int y, Color c);
+    Color get_at(int x, int y) const;
+    void fill(Color c);
+    // Stores one colour into every pixel of a clipped horizontal run [x0, x1).
+    void fill_span(int y, int x0, int x1, Color c);
+
+    // Per-pixel-alpha sources blend by their alpha; opaque ones are copied.
+    // Whatever falls outside this surface is clipped.
+    void blit(const Surface& src, int x, int y);
+
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    std::uint32_t pack(Color c) const;
+    static Color unpack(std::uint32_t p);
+
+    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t* pixels() { return pixels_.data(); }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    Alpha alpha_ = Alpha::Opaque;
+    std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace kit

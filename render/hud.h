@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "kit/font.h"
+#include "kit/surface.h"
+
+namespace quarnex {
+
+// The value in decimal, zero-filled on the left to at least four digits.
+std::string four_digits(int value);
+
+struct HudValues {
+    int score = 0;
+    int wave = 1;
+    int lives = 3;
+    int multi_shot_timer = 0;
+};
+
+// Score, wave and lives, then the multi-shot bar while the timer runs.
+void draw_hud(kit::Surface& target, const kit::Font& font, const HudValues& values);
+
+}  // namespace quarnex

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "kit/clock.h"
+#include "kit/font.h"
+#include "kit/random.h"
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    kit::Random a(42), b(42);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const double f = a.random();
+        EXPECT_EQ(f, b.random());
+        EXPECT_GE(f, 0.0);
+        EXPECT_LT(f, 1.0);
+        const int n = a.randint(2, 6);
+        b.randint(2, 6);
+        EXPECT_GE(n, 2);
+        EXPECT_LE(n, 6);
+        seen.insert(n);
+        const double u = a.uniform(-5, 5);
+        b.uniform(-5, 5);
+        EXPECT_GE(u, -5.0);
+        EXPECT_LE(u, 5.0);
+    }
+    EXPECT_EQ(seen.size(), 5u);  // both ends are reached
+}
+
+namespace {
+
+// A fake timer: sleeping and spinning both advance time, and the frame's own
+// work is simulated by moving the time between waits.
+struct FakeTime {
+    std::uint64_t now = 1000;
+    kit::FrameClock::Timer timer() {
+        kit::FrameClock::Timer t;
+        t.frequency = 1'000'000'000;
+        t.now = [this] { return now += 1000; };  // each reading costs 1 us
+        t.sleep = [this](std::uint64_t ticks) { now += ticks; };
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST(FrameClock, WaitsTheRestOfThePeriodAndNeverAfterALateFrame) {
+    FakeTime time;
+    kit::FrameClock clock(60, time.timer());
+    clock.wait();
+    const std::uint64_t start = time.now;
+    time.now += 5'000'000;  // 5 ms of work
+    const std::uint64_t waited = clock.wait();
+    EXPECT_NEAR(static_cast<double>(waited), 16'666'667 - 5'000'000 - 1000, 3000);
+    EXPECT_NEAR(static_cast<double>(time.now - start), 16'666'667, 3000);
+
+    time.now += 30'000'000;  // a late frame
+    EXPECT_EQ(clock.wait(), 0u);
+}
+
+TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
+    FakeTime time;
+    kit::FrameClock clock(60, time.timer());
+    clock.wait();
+    const std::uint64_t start = time.now;
+    for (int i = 0; i < 600; ++i) {
+        time.now += 3'000'000;
+        clock.wait();
+    }
+    const double seconds = (time.now - start) / 1e9;
+    EXPECT_NEAR(600 / seconds, 60.0, 0.005);
+}
+
+TEST(Font, FindsAFaceForMissingFamiliesAndRendersTransparentText) {
+    const kit::Font hud = kit::Font::find("Courier New", true, 22);
+    const kit::Font missing = kit::Font::find("No Such Family Anywhere", true, 22);
+    EXPECT_FALSE(missing.path().empty());
+    const kit::Surface text = hud.render("SCORE: 0000", {240, 240, 240});
+    ASSERT_GT(text.width(), 50);
+    EXPECT_TRUE(text.has_alpha());
+    int opaque = 0, clear = 0, partial = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x) {
+            const auto c = text.get_at(x, y);
+            opaque += c.a == 255;
+            clear += c.a == 0;
+            partial += c.a > 0 && c.a < 255;
+            if (c.a > 0) {
+                EXPECT_EQ(c.r, 240);
+            }
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(partial, 0);  // antialiased edges
+}
