@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build/package and checks what it ships: the
+# file list, a valid desktop entry and AppStream metadata, the declared Depends,
+# and that the packaged binary starts and quits cleanly on SIGTERM.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+
+app_id=org.quarnex.Quarnex
+expected_files=(
+  usr/bin/quarnex
+  "usr/share/applications/$app_id.desktop"
+  "usr/share/metainfo/$app_id.metainfo.xml"
+)
+# Exactly these, no more: the libraries the binary links and the fonts it asks
+# fontconfig for. Never a -dev package.
+expected_depends=(
+  fonts-dejavu-core fonts-liberation libc6 libfontconfig1 libgcc-s1
+  libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libstdc++6
+)
+
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+
+build=build/package
+rm -f "$build"/*.deb
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+(cd "$build" && cpack >/dev/null)
+debs=("$build"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $build"
+deb="${debs[0]}"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+root="$tmp/root"
+dpkg-deb -x "$deb" "$root"
+
+# File list.
+actual_files="$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+wanted_files="$(printf '%s\n' "${expected_files[@]}" | sort)"
+if [ "$actual_files" != "$wanted_files" ]; then
+  diff <(echo "$wanted_files") <(echo "$actual_files") >&2 || true
+  fail "files in $deb differ from the expected list (- expected, + shipped)"
+fi
+[ -x "$root/usr/bin/quarnex" ] || fail "usr/bin/quarnex is not executable"
+file -b "$root/usr/bin/quarnex" | grep -q '^ELF' || fail "usr/bin/quarnex is not an ELF binary"
+
+# Desktop entry: errors and warnings fail, hints only inform.
+desktop="$root/usr/share/applications/$app_id.desktop"
+report="$(desktop-file-validate "$desktop" 2>&1)" || {
+  echo "$report" >&2
+  fail "desktop entry is invalid"
+}
+if echo "$report" | grep -qE ': (error|warning): '; then
+  echo "$report" >&2
+  fail "desktop entry has warnings"
+fi
+grep -qx 'Exec=quarnex' "$desktop" || fail "desktop entry does not start quarnex"
+
+# AppStream metadata: appstreamcli fails on errors and warnings; infos and
+# pedantic notes pass.
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 || {
+  cat "$tmp/appstream.log" >&2
+  fail "AppStream metadata is invalid"
+}
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "AppStream metadata does not launch the shipped desktop entry"
+version="$(dpkg-deb -f "$deb" Version)"
+grep -q "<release version=\"$version\"" "$metainfo" ||
+  fail "AppStream metadata has no release entry for version $version"
+
+# Depends: exactly the expected package names.
+depends="$(dpkg-deb -f "$deb" Depends)"
+declared="$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | grep -v '^$' | sort)"
+wanted="$(printf '%s\n' "${expected_depends[@]}" | sort)"
+if [ "$declared" != "$wanted" ]; then
+  diff <(echo "$wanted") <(echo "$declared") >&2 || true
+  fail "Depends differs from the expected list (- expected, + declared): $depends"
+fi
+
+# Every library the binary needs must be declared, with at least the floor
+# dpkg-shlibdeps computes from the symbols it uses.
+mkdir -p "$tmp/shlibs/debian"
+touch "$tmp/shlibs/debian/control"
+computed="$(cd "$tmp/shlibs" && dpkg-shlibdeps -O "$root/usr/bin/quarnex" 2>/dev/null)"
+computed="${computed#shlibs:Depends=}"
+while read -r entry; do
+  [ -n "$entry" ] || continue
+  name="${entry%% *}"
+  floor="$(echo "$entry" | sed -n 's/.*(>= \(.*\)).*/\1/p')"
+  declared_entry="$(echo "$depends" | tr ',' '\n' | sed 's/^ *//' | awk -v n="$name" '$1 == n')"
+  [ -n "$declared_entry" ] || fail "the binary needs $name, which Depends lacks"
+  if [ -n "$floor" ]; then
+    declared_floor="$(echo "$declared_entry" | sed -n 's/.*(>= \(.*\)).*/\1/p')"
+    [ -n "$declared_floor" ] && dpkg --compare-versions "$declared_floor" ge "$floor" ||
+      fail "the binary needs $name (>= $floor), Depends declares '$declared_entry'"
+  fi
+done < <(echo "$computed" | tr ',' '\n' | sed 's/^ *//')
+
+# Headless start: the game has no options, so it runs on SDL's dummy drivers
+# until SIGTERM, which SDL turns into a quit request; the game then finishes
+# its frame and exits 0. timeout passes the signal on and guards against a hang.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout -k 5 30 "$root/usr/bin/quarnex" >"$tmp/stdout" 2>"$tmp/stderr" &
+pid=$!
+sleep 2
+if ! kill -0 "$pid" 2>/dev/null; then
+  status=0
+  wait "$pid" || status=$?
+  cat "$tmp/stderr" >&2
+  fail "the packaged game ended by itself (status $status) before it was asked to quit"
+fi
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$tmp/stderr" >&2
+  fail "the packaged game exited with status $status after SIGTERM"
+fi
+if [ -s "$tmp/stderr" ]; then
+  cat "$tmp/stderr" >&2
+  fail "the packaged game wrote to stderr"
+fi
+
+echo "check-package: $deb is good (Depends: $depends)"
