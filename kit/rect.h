@@ -28,6 +28,7 @@ struct Rect {
     int centerx() const { return x + floor_half(w); }
     int centery() const { return y + floor_half(h); }
     Point center() const { return {centerx(), centery()}; }
+    Point topleft() const { return {x, y}; }
 
     // Setting an anchor moves the rectangle and keeps its size.
     void set_left(int v) { x = v; }
@@ -57,7 +58,7 @@ struct Rect {
 
     friend bool operator==(const Rect&, const Rect&) = default;
 
-private:
+  private:
     static int floor_half(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 };
 

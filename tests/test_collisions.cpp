@@ -1,0 +1,275 @@
+#include "tests/game_fixture.h"
+
+#include "objects/constants.h"
+
+using namespace quarnex;
+
+namespace {
+
+// Scripted scenes: sprites are placed where they will stand after the
+// frame's sprite update, then one frame of rules runs.
+class CollisionTest : public GameTest {
+  protected:
+    void SetUp() override {
+        start_playing();
+        game.move_timer = -100000;  // hold the march still
+    }
+    std::shared_ptr<Bullet> player_shot(int x, int y_after_move) {
+        auto b = std::make_shared<Bullet>(0, 0, -10, GREEN);
+        b->rect.x = x;
+        b->rect.y = y_after_move + 10;
+        game.player_bullets.add(b);
+        game.all_sprites.add(b);
+        return b;
+    }
+    std::shared_ptr<Bullet> alien_shot_on_cannon() {
+        auto b = std::make_shared<Bullet>(0, 0, 4.4, RED);
+        b->rect.x = game.player->rect.x + 20;
+        b->rect.y = game.player->rect.y;
+        game.alien_bullets.add(b);
+        game.all_sprites.add(b);
+        return b;
+    }
+    std::shared_ptr<MysteryShip> ship_at(int x, int y) {
+        auto s = std::make_shared<MysteryShip>(game.rng());
+        s->rect.x = x - s->speed;
+        s->rect.y = y;
+        game.ufo_group.add(s);
+        game.all_sprites.add(s);
+        return s;
+    }
+    std::shared_ptr<PowerUp> capsule_on_cannon(const char* kind) {
+        auto p = std::make_shared<PowerUp>(
+            game.player->rect.centerx(), game.player->rect.centery() - 3, kind, *game.font_capsule);
+        game.powerups.add(p);
+        game.all_sprites.add(p);
+        return p;
+    }
+    void rules() { game.update_logic(); }
+    int explosions() { return game.sound_manager().requests("explosion"); }
+};
+
+}  // namespace
+
+TEST_F(CollisionTest, OneBulletOnTwoAliensScoresBothAndCountsOneHit) {
+    const auto top = game.aliens.view()[0];     // row 0, bottom at 104
+    const auto below = game.aliens.view()[11];  // row 1, top at 117
+    auto shot = player_shot(top->rect.x + 10, 100);
+    rules();
+    EXPECT_FALSE(top->alive());
+    EXPECT_FALSE(below->alive());
+    EXPECT_FALSE(shot->alive());
+    EXPECT_EQ(game.score, 50);
+    EXPECT_EQ(game.total_hits, 1);
+    EXPECT_EQ(explosions(), 2);
+    EXPECT_EQ(game.particles.size(), 30u);
+    EXPECT_EQ(game.aliens.size(), 53u);
+}
+
+TEST_F(CollisionTest, ABulletOnAnAlienAndTheShipCountsTwoHits) {
+    const auto alien = game.aliens.view()[0];
+    auto ship = ship_at(alien->rect.x, alien->rect.y - 30);  // ship spans y 42..77
+    player_shot(alien->rect.x + 10, 70);
+    rules();
+    EXPECT_FALSE(alien->alive());
+    EXPECT_FALSE(ship->alive());
+    EXPECT_EQ(game.total_hits, 2);
+    EXPECT_EQ(game.ufos_destroyed, 1);
+    const int bonus = game.score - 30;
+    EXPECT_TRUE(bonus == 100 || bonus == 200 || bonus == 300) << bonus;
+    EXPECT_EQ(game.shake_amount, 12);
+    // Every downed ship drops a capsule, centred on its bottom edge.
+    ASSERT_GE(game.powerups.size(), 1u);
+    const auto capsule = game.powerups.view().back();
+    EXPECT_EQ(capsule->rect.center(), (kit::Point{ship->rect.centerx(), ship->rect.bottom()}));
+}
+
+TEST_F(CollisionTest, TwoBulletsOnTheShipTheFirstFiredTakesIt) {
+    auto ship = ship_at(300, 10);  // high enough to keep the shots off the aliens
+    auto first = player_shot(320, 20);
+    auto second = player_shot(330, 20);
+    rules();
+    EXPECT_FALSE(ship->alive());
+    EXPECT_FALSE(first->alive());
+    EXPECT_TRUE(second->alive());
+    EXPECT_EQ(game.total_hits, 1);
+}
+
+TEST_F(CollisionTest, AStraightShotUnderABunkerTakesTheLeftmostUpperBlock) {
+    // Cannon at x 99: the shot covers x 118..129 and, after its first move, y 501..524.
+    game.player->rect.x = 99;
+    game.fire_shot();
+    rules();
+    auto block_at = [&](int x, int y) {
+        for (const auto& b : game.shields.view())
+            if (b->rect.topleft() == kit::Point{x, y})
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(game.player_bullets.empty());
+    EXPECT_FALSE(block_at(112, 494));
+    EXPECT_TRUE(block_at(120, 494));
+    EXPECT_TRUE(block_at(128, 502));  // the row-4 block it also touches stands
+    EXPECT_EQ(game.shields.size(), 175u);
+}
+
+TEST_F(CollisionTest, AnAlienHitLeavesTheBunkerWhole) {
+    // A bullet over an alien and a block at once destroys only the alien.
+    const auto alien = game.aliens.view()[44];  // bottom row, left
+    alien->rect.y = 460;
+    player_shot(alien->rect.x + 5, 470);
+    rules();
+    EXPECT_FALSE(alien->alive());
+    EXPECT_EQ(game.shields.size(), 176u);
+}
+
+TEST_F(CollisionTest, AlienShotsBreakBlocksBeforeReachingTheCannon) {
+    auto b = std::make_shared<Bullet>(0, 0, 4.4, RED);
+    b->rect.x = 100;
+    b->rect.y = 470 - 24;  // falls into row 0 of bunker 0
+    game.alien_bullets.add(b);
+    game.all_sprites.add(b);
+    rules();
+    EXPECT_FALSE(b->alive());
+    EXPECT_EQ(game.shields.size(), 175u);
+}
+
+TEST_F(CollisionTest, AShieldCaughtInTheFrameOfAHitAbsorbsIt) {
+    capsule_on_cannon("shield");
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_FALSE(game.player->is_shielded);
+    EXPECT_EQ(game.shake_amount, 8);
+    EXPECT_EQ(game.sound_manager().requests("powerup"), 1);
+    EXPECT_EQ(explosions(), 1);
+    EXPECT_TRUE(game.particles.empty());  // a broken shield makes no particles
+}
+
+TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
+    capsule_on_cannon("multi");
+    game.player->rect.x = 99;
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.lives, 2);
+    EXPECT_EQ(game.player->multi_shot_timer, 0);
+    EXPECT_EQ(game.player->rect.centerx(), 400);
+    EXPECT_EQ(game.player->rect.top(), 535);
+    EXPECT_EQ(game.shake_amount, 20);
+    EXPECT_EQ(game.particles.size(), 15u);
+}
+
+TEST_F(CollisionTest, AMultiShotPickupRestartsTheTimer) {
+    game.player->multi_shot_timer = 100;
+    capsule_on_cannon("multi");
+    rules();
+    EXPECT_EQ(game.player->multi_shot_timer, 450);
+    capsule_on_cannon("shield");
+    capsule_on_cannon("shield");
+    rules();
+    EXPECT_TRUE(game.player->is_shielded);
+    EXPECT_EQ(game.sound_manager().requests("powerup"), 3);
+}
+
+TEST_F(CollisionTest, ThreeHitsInOneFrameCostOneLife) {
+    alien_shot_on_cannon();
+    alien_shot_on_cannon();
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.lives, 2);
+    EXPECT_TRUE(game.alien_bullets.empty());
+}
+
+TEST_F(CollisionTest, TheLastLifeEndsTheGameAndRaisesTheBest) {
+    game.lives = 1;
+    game.score = 700;
+    game.high_score = 500;
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.state, STATE_GAMEOVER);
+    EXPECT_EQ(game.high_score, 700);
+    EXPECT_EQ(game.shake_amount, 20);
+}
+
+TEST_F(CollisionTest, TheLastAlienAndTheLastLifeInOneFrameCountTheWave) {
+    const auto all = game.aliens.sprites();
+    for (std::size_t i = 1; i < all.size(); ++i)
+        all[i]->kill();
+    player_shot(all[0]->rect.x + 10, all[0]->rect.y + 5);
+    game.lives = 1;
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.state, STATE_GAMEOVER);
+    EXPECT_EQ(game.wave, 2);
+    EXPECT_EQ(game.aliens.size(), 55u);  // the next wave was built all the same
+    EXPECT_TRUE(game.particles.empty());
+}
+
+TEST_F(CollisionTest, ClearingTheFormationBuildsTheNextWaveAtOnce) {
+    const auto all = game.aliens.sprites();
+    for (std::size_t i = 1; i < all.size(); ++i)
+        all[i]->kill();
+    player_shot(all[0]->rect.x + 10, all[0]->rect.y + 5);
+    game.score = 100;
+    rules();
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(game.wave, 2);
+    EXPECT_EQ(game.score, 130);
+    EXPECT_EQ(game.aliens.view().front()->rect.y, 84);
+    EXPECT_EQ(game.all_sprites.size(), 232u);
+}
+
+TEST_F(CollisionTest, InvasionAtTheCannonsTopButNotAPixelAbove) {
+    for (int bottom : {534, 535}) {
+        start_playing();
+        game.move_timer = -100000;
+        game.score = 9999;
+        game.high_score = 10;
+        game.aliens.view()[20]->rect.set_bottom(bottom);
+        rules();
+        EXPECT_EQ(game.state, bottom == 535 ? STATE_GAMEOVER : STATE_PLAYING) << bottom;
+        EXPECT_EQ(game.high_score, 10);
+    }
+}
+
+TEST_F(CollisionTest, TheLastShakeOfAFrameWins) {
+    game.player->is_shielded = true;
+    ship_at(300, 10);
+    player_shot(320, 20);
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.shake_amount, 8);
+}
+
+TEST_F(CollisionTest, OnlyTopRowAliensDropCapsulesAboutOneInFour) {
+    int top_kills = 0, other_kills = 0, capsules_from_top = 0;
+    for (int round = 0; round < 40; ++round) {
+        game.reset_level();
+        game.move_timer = -100000;
+        for (const auto& alien : game.aliens.sprites()) {
+            const std::size_t before = game.powerups.size();
+            player_shot(alien->rect.x + 15, alien->rect.bottom() - 10);
+            rules();
+            game.state = STATE_PLAYING;
+            game.lives = 3;
+            for (const auto& b : game.player_bullets.sprites())
+                b->kill();
+            for (const auto& b : game.alien_bullets.sprites())
+                b->kill();
+            if (!game.ufo_group.empty())
+                game.ufo_group.sprite()->kill();
+            const bool dropped = game.powerups.size() > before;
+            if (alien->alien_type == 0) {
+                ++top_kills;
+                capsules_from_top += dropped;
+            } else {
+                ++other_kills;
+                EXPECT_FALSE(dropped);
+            }
+            if (game.aliens.empty())
+                break;
+        }
+    }
+    EXPECT_GT(other_kills, 0);
+    EXPECT_NEAR(capsules_from_top / double(top_kills), 0.25, 0.06);
+}

@@ -1,0 +1,197 @@
+#include "tests/game_fixture.h"
+
+#include "objects/constants.h"
+
+using namespace quarnex;
+
+namespace {
+
+// Leaves the first `count` aliens of the formation standing.
+void thin_formation(Game& game, std::size_t count) {
+    const auto all = game.aliens.sprites();
+    for (std::size_t i = count; i < all.size(); ++i)
+        all[i]->kill();
+}
+
+int rightmost(const Game& game) {
+    int r = 0;
+    for (const auto& a : game.aliens.view())
+        r = std::max(r, a->rect.right());
+    return r;
+}
+
+}  // namespace
+
+TEST_F(GameTest, MarchPaceMatchesTheTableForEveryWaveAndSize) {
+    const int sizes[] = {55, 54, 50, 44, 40, 30, 20, 11, 10, 5, 2, 1};
+    const int table[][12] = {
+        {43, 42, 39, 36, 33, 27, 21, 15, 14, 11, 9, 9},
+        {41, 40, 38, 34, 32, 26, 20, 14, 14, 11, 9, 8},
+        {39, 38, 36, 32, 30, 24, 19, 14, 13, 10, 8, 8},
+        {37, 36, 34, 31, 28, 23, 18, 13, 12, 10, 8, 7},
+        {35, 34, 32, 29, 27, 22, 17, 12, 12, 9, 8, 7},
+        {33, 32, 30, 27, 25, 21, 16, 11, 11, 9, 7, 7},
+        {31, 30, 28, 26, 24, 19, 15, 11, 10, 8, 7, 6},
+        {29, 28, 26, 24, 22, 18, 14, 10, 10, 7, 6, 6},
+        {27, 26, 25, 22, 21, 17, 13, 9, 9, 7, 6, 5},
+        {25, 24, 23, 21, 19, 15, 12, 8, 8, 6, 5, 5},
+        {23, 22, 21, 19, 17, 14, 11, 8, 7, 6, 5, 4},
+        {21, 20, 19, 17, 16, 13, 10, 7, 7, 5, 4, 4},
+        {20, 19, 18, 16, 15, 12, 9, 7, 6, 5, 4, 4},
+    };
+    for (int wave = 1; wave <= 14; ++wave) {
+        const int* row = table[std::min(wave, 13) - 1];
+        for (int s = 0; s < 12; ++s) {
+            game.wave = wave;
+            game.reset_level();
+            thin_formation(game, static_cast<std::size_t>(sizes[s]));
+            // The step comes in the frame in which the timer reaches the interval.
+            game.move_timer = 0;
+            const int first = game.aliens.view().front()->rect.x;
+            int frames = 0;
+            while (game.aliens.view().front()->rect.x == first && frames < 100) {
+                game.update_logic();
+                ++frames;
+            }
+            EXPECT_EQ(frames, row[s]) << "wave " << wave << ", " << sizes[s] << " aliens";
+        }
+    }
+}
+
+TEST_F(GameTest, FullFormationMarchesRightDropsThenTurnsLeft) {
+    start_playing();
+    for (int f = 2; f < 43; ++f)
+        frame();
+    EXPECT_EQ(rightmost(game), 682);
+    frame();  // frame 43: the first step
+    EXPECT_EQ(rightmost(game), 694);
+    for (int beat = 2; beat <= 9; ++beat) {
+        for (int f = 0; f < 43; ++f)
+            frame();
+        EXPECT_EQ(rightmost(game), 682 + 12 * beat);
+    }
+    ASSERT_EQ(rightmost(game), 790);
+    const int top = game.aliens.view().front()->rect.y;
+    for (int f = 0; f < 43; ++f)
+        frame();  // 10th beat: a drop, no sideways move
+    EXPECT_EQ(rightmost(game), 790);
+    EXPECT_EQ(game.aliens.view().front()->rect.y, top + 22);
+    EXPECT_EQ(game.alien_direction, -1);
+    for (int f = 0; f < 43; ++f)
+        frame();
+    EXPECT_EQ(rightmost(game), 778);
+}
+
+TEST_F(GameTest, AKillShortensTheWaitAtOnce) {
+    start_playing();
+    game.move_timer = 20;
+    thin_formation(game, 10);  // wave 1 with 10 aliens: interval 14
+    const int x = game.aliens.view().front()->rect.x;
+    game.update_logic();
+    EXPECT_EQ(game.aliens.view().front()->rect.x, x + 12);
+    EXPECT_EQ(game.move_timer, 0);
+}
+
+TEST_F(GameTest, AlienFireChanceAndFallFollowTheWave) {
+    struct Case {
+        int wave;
+        std::size_t alive;
+        double chance;
+        int fall;
+    };
+    const Case cases[] = {{1, 55, 0.0115, 4}, {1, 28, 0.0164, 4},         {1, 1, 0.0213, 4},
+                          {2, 55, 0.0130, 4}, {3, 55, 0.0175 - 0.003, 5}, {5, 55, 0.0175, 6},
+                          {8, 55, 0.022, 7},  {10, 55, 0.0250, 8},        {14, 1, 0.04, 8},
+                          {20, 55, 0.04, 8}};
+    for (const Case& c : cases) {
+        game.wave = c.wave;
+        game.reset_level();
+        thin_formation(game, c.alive);
+        // Count shots over many frames with the march held still.
+        int shots = 0;
+        const int frames = 20000;
+        for (int i = 0; i < frames; ++i) {
+            game.move_timer = -1000;
+            const std::size_t before = game.alien_bullets.size();
+            game.update_logic();
+            if (game.alien_bullets.size() > before) {
+                ++shots;
+                const auto bullet = game.alien_bullets.view().back();
+                const int y = bullet->rect.y;
+                bullet->update();
+                EXPECT_EQ(bullet->rect.y - y, c.fall) << "wave " << c.wave;
+                bullet->kill();
+            }
+            game.state = STATE_PLAYING;
+            if (!game.ufo_group.empty())
+                game.ufo_group.sprite()->kill();
+            game.lives = 3;
+        }
+        EXPECT_NEAR(shots / double(frames), c.chance, 0.004) << "wave " << c.wave;
+    }
+}
+
+TEST_F(GameTest, AlienShotsStartOnTheShootersBottomCentre) {
+    start_playing();
+    for (int i = 0; i < 2000 && game.alien_bullets.empty(); ++i) {
+        game.move_timer = -1000;
+        game.update_logic();
+    }
+    ASSERT_FALSE(game.alien_bullets.empty());
+    const auto bullet = game.alien_bullets.view().front();
+    const bool on_some_alien =
+        std::any_of(game.aliens.view().begin(), game.aliens.view().end(), [&](auto& a) {
+            return bullet->rect.centerx() == a->rect.centerx() &&
+                   bullet->rect.bottom() == a->rect.bottom();
+        });
+    EXPECT_TRUE(on_some_alien);
+    EXPECT_EQ(bullet->image.get_at(5, 10), RED);
+    EXPECT_GE(game.sound_manager().requests("alien_laser"), 1);
+}
+
+namespace {
+
+// A seed whose first draw brings a mystery ship.
+std::uint64_t seed_for_arrival() {
+    for (std::uint64_t s = 1;; ++s) {
+        kit::Random r(s);
+        if (r.random() < 0.003)
+            return s;
+    }
+}
+
+}  // namespace
+
+TEST_F(GameTest, MysteryShipArrivesWithItsWarbleAndFliesAlone) {
+    start_playing();
+    int frames = 0;
+    while (game.ufo_group.empty() && frames < 5000) {
+        game.update_logic();
+        ++frames;
+    }
+    ASSERT_FALSE(game.ufo_group.empty());
+    EXPECT_EQ(game.sound_manager().requests("ufo"), 1);
+    const auto ship = game.ufo_group.sprite();
+    EXPECT_EQ(game.all_sprites.view().back(), ship);
+    const int x = ship->rect.x;
+    for (int i = 0; i < 100 && ship->alive(); ++i) {
+        game.update_logic();
+        EXPECT_EQ(game.ufo_group.sprite(), ship);  // no second ship while it flies
+    }
+    EXPECT_EQ(ship->rect.x, x + 100 * ship->speed);
+}
+
+TEST_F(GameTest, AShipLeavingInTheSpriteUpdateFreesTheSlotForTheSameFrame) {
+    start_playing();
+    auto ship = std::make_shared<MysteryShip>(game.rng());
+    game.ufo_group.add(ship);
+    game.all_sprites.add(ship);
+    ship->rect.x = ship->side == 1 ? 897 : -170;  // its next move takes it out
+    for (Star& s : game.starfield.stars)
+        s.y = 0;  // no star wraps, so no other draw comes first
+    game.rng().seed(seed_for_arrival());
+    game.update_logic();
+    EXPECT_FALSE(ship->alive());
+    ASSERT_FALSE(game.ufo_group.empty());
+    EXPECT_NE(game.ufo_group.sprite(), ship);
+}
