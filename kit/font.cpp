@@ -102,3 +102,9 @@ Surface Font::render(std::string_view text, Color color) const {
 }
 
 }  // namespace kit
+
+// Under AddressSanitizer, fontconfig's one-time caches, which it keeps for the
+// life of the process, would be reported as leaks at exit. They are not ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
