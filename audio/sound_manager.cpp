@@ -1,11 +1,75 @@
 #include "audio/sound_manager.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "audio/synth.h"
+
 namespace quarnex {
+namespace {
 
-// Silent for now: synthesis and playback come with the sound work.
-SoundManager::SoundManager(kit::Random&) { enabled_ = false; }
+// Output buffer in sample frames: about 23 ms at 44.1 kHz, short enough that a
+// shot is heard with its key press.
+constexpr int CHUNK_FRAMES = 1024;
 
-SoundManager::~SoundManager() = default;
+// Hands a WAV image to the mixer, which converts it to the output format it
+// actually obtained. Null on failure, with the reason in Mix_GetError().
+Mix_Chunk* load_chunk(const std::vector<std::uint8_t>& wav) {
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    if (!rw) {
+        return nullptr;
+    }
+    return Mix_LoadWAV_RW(rw, 1);  // the chunk keeps its own copy of the samples
+}
+
+}  // namespace
+
+SoundManager::SoundManager(kit::Random& rng) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fail();
+        return;
+    }
+    subsystem_started_ = true;
+    if (Mix_OpenAudio(synth::SAMPLE_RATE, AUDIO_S16SYS, 1, CHUNK_FRAMES) != 0) {
+        fail();
+        return;
+    }
+    audio_open_ = true;
+    for (std::string_view key : synth::SOUND_KEYS) {
+        Mix_Chunk* chunk = load_chunk(synth::wav_image(synth::make_samples(key, rng)));
+        if (!chunk) {
+            fail();  // the remaining sounds are not attempted
+            return;
+        }
+        sounds_.emplace(std::string(key), chunk);
+    }
+}
+
+SoundManager::~SoundManager() {
+    if (audio_open_) {
+        // No channel may still be reading a chunk when it is freed.
+        Mix_HaltChannel(-1);
+    }
+    for (auto& [key, chunk] : sounds_) {
+        Mix_FreeChunk(chunk);
+    }
+    if (audio_open_) {
+        Mix_CloseAudio();
+    }
+    if (subsystem_started_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SoundManager::fail() {
+    std::printf("Audio Initialization Failed: %s\n", Mix_GetError());
+    std::fflush(stdout);
+    enabled_ = false;
+}
 
 void SoundManager::play(std::string_view key) {
     auto it = requests_.find(key);
@@ -14,11 +78,25 @@ void SoundManager::play(std::string_view key) {
     } else {
         ++it->second;
     }
+    if (!enabled_) {
+        return;
+    }
+    const auto sound = sounds_.find(key);
+    if (sound == sounds_.end()) {
+        return;
+    }
+    // -1 when every channel is busy: the request is simply dropped.
+    Mix_PlayChannel(-1, sound->second, 0);
 }
 
 int SoundManager::requests(std::string_view key) const {
     auto it = requests_.find(key);
     return it == requests_.end() ? 0 : it->second;
+}
+
+const Mix_Chunk* SoundManager::chunk(std::string_view key) const {
+    auto it = sounds_.find(key);
+    return it == sounds_.end() ? nullptr : it->second;
 }
 
 }  // namespace quarnex

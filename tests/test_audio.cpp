@@ -1,0 +1,332 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "audio/synth.h"
+#include "tests/game_fixture.h"
+
+using namespace quarnex;
+
+namespace {
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Synthesis, without a device.
+
+TEST(Synth, TonesMatchTheirKnownSamples) {
+    struct Case {
+        std::string_view key;
+        std::size_t n;
+        std::vector<int> first;  // leading samples
+        std::vector<int> last;   // trailing samples, empty when not fixed
+        int peak;                // largest magnitude
+        int peak_at;             // where it is first reached, -1 when not fixed
+    };
+    const Case cases[] = {
+        {"laser", 8000, {0, 1494, 2953, 4346, 5641, 6809, 7824, 8662}, {4, 3, 2, 1}, 9961, 10},
+        {"powerup", 12000, {0, 399, 798, 1195, 1590, 1980, 2365, 2745}, {0, 0, 0, 0}, 7978, 31},
+        {"alien_laser",
+         3000,
+         {0, 4302, 5993, 4048, -349, -4533, -5965, -3778},
+         {1, -3, -3, -1},
+         5993,
+         2},
+        {"ufo", 25000, {0, 481, 963, 1441, 1914, 2377, 2827, 3261}, {}, 5999, -1},
+    };
+    kit::Random rng(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key));
+        const synth::Samples s = synth::make_samples(c.key, rng);
+        ASSERT_EQ(s.size(), c.n);
+        EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 8), c.first);
+        if (!c.last.empty()) {
+            EXPECT_EQ(std::vector<int>(s.end() - 4, s.end()), c.last);
+        }
+        const auto peak = std::max_element(s.begin(), s.end(),
+                                           [](int a, int b) { return std::abs(a) < std::abs(b); });
+        EXPECT_EQ(std::abs(*peak), c.peak);
+        if (c.peak_at >= 0) {
+            EXPECT_EQ(peak - s.begin(), c.peak_at);
+        }
+    }
+    // The tones never touch the generator.
+    kit::Random fresh(1);
+    EXPECT_EQ(rng.random(), fresh.random());
+}
+
+TEST(Synth, UfoKeepsItsFullAmplitudeToTheEnd) {
+    const synth::Samples s = synth::ufo();
+    const auto tail = std::max_element(s.end() - 1000, s.end(),
+                                       [](int a, int b) { return std::abs(a) < std::abs(b); });
+    EXPECT_GT(std::abs(*tail), 5000);
+}
+
+TEST(Synth, ExplosionIsFadingNoiseDrawnOncePerSampleInOrder) {
+    kit::Random rng(99);
+    const synth::Samples s = synth::explosion(rng);
+    ASSERT_EQ(s.size(), 15000u);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double bound = 8000.0 * (1.0 - static_cast<double>(i) / 15000.0);
+        ASSERT_LE(std::abs(s[i]), bound) << "sample " << i;
+    }
+    EXPECT_EQ(s.back(), 0);
+
+    // Sample 0 comes from the first draw, and exactly one draw is spent per sample.
+    kit::Random replay(99);
+    EXPECT_EQ(s.front(), static_cast<int>((replay.random() * 2.0 - 1.0) * 8000.0));
+    for (int k = 1; k < 15000; ++k) {
+        replay.random();
+    }
+    EXPECT_EQ(rng.random(), replay.random());
+
+    // Real noise: both signs, loud near the start, and another seed gives another recording.
+    const auto head = std::vector<std::int16_t>(s.begin(), s.begin() + 1000);
+    EXPECT_GT(*std::max_element(head.begin(), head.end()), 6000);
+    EXPECT_LT(*std::min_element(head.begin(), head.end()), -6000);
+    kit::Random other(100);
+    EXPECT_NE(synth::explosion(other), s);
+}
+
+TEST(Synth, UnknownKeyGivesNothing) {
+    kit::Random rng(1);
+    EXPECT_TRUE(synth::make_samples("boom", rng).empty());
+}
+
+TEST(Synth, WavImagesAreStandardMonoPcm) {
+    kit::Random rng(3);
+    const std::size_t sizes[] = {8000, 15000, 12000, 3000, 25000};
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < synth::SOUND_KEYS.size(); ++k) {
+        const std::string_view key = synth::SOUND_KEYS[k];
+        SCOPED_TRACE(std::string(key));
+        const synth::Samples s = synth::make_samples(key, rng);
+        ASSERT_EQ(s.size(), sizes[k]);
+        total += s.size();
+        const std::vector<std::uint8_t> wav = synth::wav_image(s);
+        const std::uint32_t data_bytes = static_cast<std::uint32_t>(2 * s.size());
+        ASSERT_EQ(wav.size(), 44 + data_bytes);
+        EXPECT_EQ(tag(wav, 0), "RIFF");
+        EXPECT_EQ(le32(wav, 4), 36 + data_bytes);
+        EXPECT_EQ(tag(wav, 8), "WAVE");
+        EXPECT_EQ(tag(wav, 12), "fmt ");
+        EXPECT_EQ(le32(wav, 16), 16u);
+        EXPECT_EQ(le16(wav, 20), 1);  // PCM
+        EXPECT_EQ(le16(wav, 22), 1);  // mono
+        EXPECT_EQ(le32(wav, 24), 44100u);
+        EXPECT_EQ(le32(wav, 28), 88200u);
+        EXPECT_EQ(le16(wav, 32), 2);
+        EXPECT_EQ(le16(wav, 34), 16);
+        EXPECT_EQ(tag(wav, 36), "data");
+        EXPECT_EQ(le32(wav, 40), data_bytes);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            ASSERT_EQ(static_cast<std::int16_t>(le16(wav, 44 + 2 * i)), s[i]) << "sample " << i;
+        }
+
+        // And SDL's own reader takes it as what it claims to be.
+        SDL_AudioSpec spec{};
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1,
+                                 &spec, &buf, &len),
+                  nullptr)
+            << SDL_GetError();
+        EXPECT_EQ(spec.freq, 44100);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(spec.channels, 1);
+        EXPECT_EQ(len, data_bytes);
+        SDL_FreeWAV(buf);
+    }
+    EXPECT_EQ(total, 63000u);
+}
+
+// ---------------------------------------------------------------------------
+// The manager on SDL's dummy sound card (selected by the test runner).
+
+namespace {
+
+class SoundManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Some SDL builds lack the dummy driver; then there is no device to test against.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            GTEST_SKIP() << "no audio driver: " << SDL_GetError();
+        }
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        const std::string reason = SDL_GetError();
+        if (probe != 0) {
+            SDL_CloseAudioDevice(probe);
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (probe == 0) {
+            GTEST_SKIP() << "no audio device: " << reason;
+        }
+    }
+
+    // Stops the output device so that no playing effect can run out while a
+    // test counts channels.
+    static void freeze_output() {
+        int paused = 0;
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                SDL_PauseAudioDevice(id, 1);
+                ++paused;
+            }
+        }
+        ASSERT_EQ(paused, 1);
+    }
+};
+
+// Points SDL at a sound driver that does not exist, for as long as it lives.
+struct NoAudioDevice {
+    NoAudioDevice() {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "nonexistent", SDL_HINT_OVERRIDE);
+    }
+    ~NoAudioDevice() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+};
+
+}  // namespace
+
+TEST_F(SoundManagerTest, LoadsEveryEffectQuietlyAndReleasesTheDevice) {
+    {
+        kit::Random rng(7);
+        testing::internal::CaptureStdout();
+        SoundManager sounds(rng);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_TRUE(sounds.enabled());
+
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
+        ASSERT_EQ(freq, 44100);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        ASSERT_EQ(channels, 1);
+        EXPECT_EQ(Mix_AllocateChannels(-1), 8);
+
+        // The chunks hold exactly the synthesized samples; the noise came from
+        // the generator that was passed in, which spent one draw per sample.
+        kit::Random replay(7);
+        for (std::string_view key : synth::SOUND_KEYS) {
+            SCOPED_TRACE(std::string(key));
+            const synth::Samples expected = synth::make_samples(key, replay);
+            const Mix_Chunk* chunk = sounds.chunk(key);
+            ASSERT_NE(chunk, nullptr);
+            ASSERT_EQ(chunk->alen, 2 * expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                                   reinterpret_cast<const std::int16_t*>(chunk->abuf)));
+            EXPECT_EQ(chunk->volume, MIX_MAX_VOLUME);
+        }
+        EXPECT_EQ(rng.random(), replay.random());
+        EXPECT_EQ(sounds.chunk("boom"), nullptr);
+    }
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    // The device can be had again afterwards.
+    kit::Random rng(8);
+    SoundManager again(rng);
+    EXPECT_TRUE(again.enabled());
+}
+
+TEST_F(SoundManagerTest, TakesTheFirstFreeChannelAndDropsRequestsWhenAllAreBusy) {
+    kit::Random rng(1);
+    SoundManager sounds(rng);
+    ASSERT_TRUE(sounds.enabled());
+    freeze_output();
+    const Mix_Chunk* ufo = sounds.chunk("ufo");
+    const Mix_Chunk* laser = sounds.chunk("laser");
+
+    sounds.play("no_such_sound");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(sounds.requests("no_such_sound"), 1);
+
+    for (int k = 0; k < 8; ++k) {
+        sounds.play("ufo");
+        EXPECT_EQ(Mix_Playing(k), 1) << "channel " << k;
+        EXPECT_EQ(Mix_GetChunk(k), ufo) << "channel " << k;
+    }
+    sounds.play("laser");  // a ninth: nowhere to go
+    EXPECT_EQ(Mix_Playing(-1), 8);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(Mix_GetChunk(k), ufo) << "channel " << k;
+    }
+
+    Mix_HaltChannel(3);
+    EXPECT_EQ(Mix_Playing(-1), 7);
+    sounds.play("laser");
+    EXPECT_EQ(Mix_Playing(-1), 8);
+    EXPECT_EQ(Mix_GetChunk(3), laser);
+    EXPECT_EQ(sounds.requests("laser"), 2);
+    EXPECT_EQ(sounds.requests("ufo"), 8);
+}
+
+TEST(SoundManagerWithoutDevice, SaysSoOnceAndStaysSilent) {
+    NoAudioDevice no_device;
+    kit::Random rng(5);
+    testing::internal::CaptureStdout();
+    {
+        SoundManager sounds(rng);
+        const std::string reason = SDL_GetError();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(reason.find("nonexistent"), std::string::npos) << reason;
+        EXPECT_EQ(out, "Audio Initialization Failed: " + reason + "\n");
+        EXPECT_FALSE(sounds.enabled());
+        for (std::string_view key : synth::SOUND_KEYS) {
+            EXPECT_EQ(sounds.chunk(key), nullptr) << key;
+        }
+        // Requests are still counted, and nothing more is printed for them.
+        testing::internal::CaptureStdout();
+        sounds.play("laser");
+        sounds.play("laser");
+        EXPECT_EQ(sounds.requests("laser"), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    // No sound was built, so the generator was never drawn from.
+    kit::Random fresh(5);
+    EXPECT_EQ(rng.random(), fresh.random());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(SilentGame, PlaysOnNormallyWithoutAnAudioDevice) {
+    NoAudioDevice no_device;
+    testing::internal::CaptureStdout();
+    Game game({.seed = 1234});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Audio Initialization Failed: ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    EXPECT_FALSE(game.sound_manager().enabled());
+
+    testing::internal::CaptureStdout();
+    const std::vector<kit::Event> space{kit::Event::key_down(kit::Key::Space)};
+    game.step(space);  // start
+    game.step(space);  // fire
+    for (int k = 0; k < 120; ++k) {
+        game.step();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(game.total_shots, 1);
+    EXPECT_EQ(game.sound_manager().requests("laser"), 1);
+}
