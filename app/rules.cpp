@@ -3,18 +3,14 @@
 #include <array>
 
 #include "app/game.h"
+#include "app/pace.h"
 #include "objects/constants.h"
 
 namespace quarnex {
 
 namespace {
-constexpr int FORMATION_SIZE = 55;
 constexpr int MARGIN = 20;
 constexpr double SHIP_CHANCE = 0.003;
-
-double speed_boost(std::size_t alien_count) {
-    return (FORMATION_SIZE - static_cast<int>(alien_count)) / 55.0;
-}
 }  // namespace
 
 void Game::update_logic() {
@@ -67,12 +63,7 @@ void Game::let_mystery_ship_arrive() {
 }
 
 int Game::march_interval() const {
-    // Each operation is rounded on its own (no fused multiply-add), which the
-    // pace table depends on: wave 10 with 11 aliens left gives 8, not 9.
-    const double boost = speed_boost(aliens.size());
-    const double factor = 1.0 - boost * 0.8;
-    const double frames = base_move_interval * factor;
-    return std::max(3, static_cast<int>(frames));
+    return pace::march_interval(base_move_interval, aliens.size());
 }
 
 void Game::march(int current_interval) {
@@ -100,15 +91,12 @@ void Game::march(int current_interval) {
 }
 
 void Game::alien_fire() {
-    const double boost = speed_boost(aliens.size());
-    const double fire_chance = std::min(0.04, 0.01 + wave * 0.0015 + boost * 0.01);
-    if (!(rng_.random() < fire_chance) || aliens.empty()) {
+    if (!(rng_.random() < pace::fire_chance(wave, aliens.size())) || aliens.empty()) {
         return;
     }
     const auto shooter = rng_.choice<std::shared_ptr<Alien>>(aliens.view());
-    const double bullet_speed = std::min(8.0, 4 + wave * 0.4);
     auto bullet = std::make_shared<Bullet>(shooter->rect.centerx(), shooter->rect.bottom(),
-                                           bullet_speed, RED);
+                                           pace::alien_bullet_speed(wave), RED);
     alien_bullets.add(bullet);
     all_sprites.add(bullet);
     sounds->play("alien_laser");

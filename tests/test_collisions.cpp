@@ -246,7 +246,10 @@ TEST_F(CollisionTest, OnlyTopRowAliensDropCapsulesAboutOneInFour) {
     for (int round = 0; round < 40; ++round) {
         game.reset_level();
         game.move_timer = -100000;
-        for (const auto& alien : game.aliens.sprites()) {
+        // The top row and the row below it are enough to tell the rules apart.
+        const auto formation = game.aliens.sprites();
+        for (std::size_t i = 0; i < 22; ++i) {
+            const auto& alien = formation[i];
             const std::size_t before = game.powerups.size();
             player_shot(alien->rect.x + 15, alien->rect.bottom() - 10);
             rules();

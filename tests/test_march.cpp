@@ -1,5 +1,6 @@
 #include "tests/game_fixture.h"
 
+#include "app/pace.h"
 #include "objects/constants.h"
 
 using namespace quarnex;
@@ -92,43 +93,56 @@ TEST_F(GameTest, AKillShortensTheWaitAtOnce) {
     EXPECT_EQ(game.move_timer, 0);
 }
 
-TEST_F(GameTest, AlienFireChanceAndFallFollowTheWave) {
+TEST(Pace, FireChanceByWaveAndFormationSize) {
     struct Case {
         int wave;
         std::size_t alive;
         double chance;
-        int fall;
     };
-    const Case cases[] = {{1, 55, 0.0115, 4}, {1, 28, 0.0164, 4},         {1, 1, 0.0213, 4},
-                          {2, 55, 0.0130, 4}, {3, 55, 0.0175 - 0.003, 5}, {5, 55, 0.0175, 6},
-                          {8, 55, 0.022, 7},  {10, 55, 0.0250, 8},        {14, 1, 0.04, 8},
-                          {20, 55, 0.04, 8}};
+    const Case cases[] = {
+        {1, 55, 0.0115},  {1, 28, 0.0164},  {1, 1, 0.0213},   {2, 55, 0.0130},  {2, 28, 0.0179},
+        {2, 1, 0.0228},   {5, 55, 0.0175},  {5, 28, 0.0224},  {5, 1, 0.0273},   {10, 55, 0.0250},
+        {10, 28, 0.0299}, {10, 1, 0.0348},  {13, 55, 0.0295}, {13, 28, 0.0344}, {13, 1, 0.0393},
+        {14, 55, 0.0310}, {14, 28, 0.0359}, {14, 1, 0.04},    {17, 55, 0.0355}, {17, 28, 0.04},
+        {20, 55, 0.04},   {40, 1, 0.04},
+    };
     for (const Case& c : cases) {
-        game.wave = c.wave;
-        game.reset_level();
-        thin_formation(game, c.alive);
-        // Count shots over many frames with the march held still.
-        int shots = 0;
-        const int frames = 20000;
-        for (int i = 0; i < frames; ++i) {
-            game.move_timer = -1000;
-            const std::size_t before = game.alien_bullets.size();
-            game.update_logic();
-            if (game.alien_bullets.size() > before) {
-                ++shots;
-                const auto bullet = game.alien_bullets.view().back();
-                const int y = bullet->rect.y;
-                bullet->update();
-                EXPECT_EQ(bullet->rect.y - y, c.fall) << "wave " << c.wave;
-                bullet->kill();
-            }
-            game.state = STATE_PLAYING;
-            if (!game.ufo_group.empty())
-                game.ufo_group.sprite()->kill();
-            game.lives = 3;
-        }
-        EXPECT_NEAR(shots / double(frames), c.chance, 0.004) << "wave " << c.wave;
+        EXPECT_NEAR(pace::fire_chance(c.wave, c.alive), c.chance, 0.00005)
+            << "wave " << c.wave << ", " << c.alive << " aliens";
     }
+    EXPECT_EQ(pace::fire_chance(14, 1), 0.04);  // capped exactly
+}
+
+TEST(Pace, AlienShotsFallByTheWholePartOfTheirSpeed) {
+    const int fall[] = {4, 4, 5, 5, 6, 6, 6, 7, 7, 8, 8, 8};
+    for (int wave = 1; wave <= 12; ++wave) {
+        kit::SpriteGroup<Bullet> g;
+        auto b = std::make_shared<Bullet>(100, 100, pace::alien_bullet_speed(wave), RED);
+        g.add(b);
+        for (int frame = 0; frame < 5; ++frame) {
+            const int y = b->rect.y;
+            b->update();
+            EXPECT_EQ(b->rect.y - y, fall[wave - 1]) << "wave " << wave;
+        }
+    }
+}
+
+TEST_F(GameTest, AliensFireAtTheirChanceWithTheirSound) {
+    start_playing();
+    int shots = 0;
+    const int frames = 6000;
+    for (int i = 0; i < frames; ++i) {
+        game.move_timer = -1000;  // hold the march still
+        const std::size_t before = game.alien_bullets.size();
+        game.update_logic();
+        shots += game.alien_bullets.size() > before;
+        for (const auto& b : game.alien_bullets.sprites())
+            b->kill();
+        if (!game.ufo_group.empty())
+            game.ufo_group.sprite()->kill();
+    }
+    EXPECT_NEAR(shots / double(frames), 0.0115, 0.004);
+    EXPECT_EQ(game.sound_manager().requests("alien_laser"), shots);
 }
 
 TEST_F(GameTest, AlienShotsStartOnTheShootersBottomCentre) {
