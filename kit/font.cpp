@@ -103,8 +103,11 @@ Surface Font::render(std::string_view text, Color color) const {
 
 }  // namespace kit
 
-// Under AddressSanitizer, fontconfig's one-time caches, which it keeps for the
-// life of the process, would be reported as leaks at exit. They are not ours.
+// Under AddressSanitizer, the one-time caches that fontconfig and the desktop
+// bus client keep for the life of the process would be reported as leaks at
+// exit. They are not ours.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 #endif
