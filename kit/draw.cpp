@@ -28,6 +28,24 @@ bool inside_rounded(const Rect& r, int radius, int px, int py) {
     return dx * dx + dy * dy <= static_cast<double>(radius) * radius;
 }
 
+// The pixels of row py inside the rounded rectangle, as [x0, x1); empty when
+// x0 >= x1. A rounded rectangle is convex, so every row meets it in one run,
+// and scanning in from both ends with the per-pixel test finds exactly it.
+void rounded_row(const Rect& r, int radius, int py, int& x0, int& x1) {
+    x0 = r.x;
+    x1 = r.x;
+    if (r.empty() || py < r.y || py >= r.bottom()) {
+        return;
+    }
+    while (x0 < r.right() && !inside_rounded(r, radius, x0, py)) {
+        ++x0;
+    }
+    x1 = r.right();
+    while (x1 > x0 && !inside_rounded(r, radius, x1 - 1, py)) {
+        --x1;
+    }
+}
+
 int clamp_radius(const Rect& r, int radius) {
     return std::clamp(radius, 0, std::min(r.w, r.h) / 2);
 }
@@ -90,14 +108,9 @@ void fill_rect(Surface& s, Rect r, Color c, int radius) {
             continue;
         }
         // Corners only narrow a row's span; find its ends and fill between.
-        int x0 = r.x;
-        while (x0 < r.right() && !inside_rounded(r, radius, x0, y)) {
-            ++x0;
-        }
-        int x1 = r.right();
-        while (x1 > x0 && !inside_rounded(r, radius, x1 - 1, y)) {
-            --x1;
-        }
+        int x0 = 0;
+        int x1 = 0;
+        rounded_row(r, radius, y, x0, x1);
         s.fill_span(y, x0, x1, c);
     }
 }
@@ -109,11 +122,20 @@ void rect_outline(Surface& s, Rect r, Color c, int width, int radius) {
     radius = clamp_radius(r, radius);
     const Rect inner{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
     const int inner_radius = std::max(radius - width, 0);
+    // Each row is the outer run less the inner one: at most two runs, found
+    // with the same per-pixel test instead of testing every pixel.
     for (int y = std::max(r.y, 0); y < std::min(r.bottom(), s.height()); ++y) {
-        for (int x = std::max(r.x, 0); x < std::min(r.right(), s.width()); ++x) {
-            if (inside_rounded(r, radius, x, y) && !inside_rounded(inner, inner_radius, x, y)) {
-                s.set_at(x, y, c);
-            }
+        int a = 0;
+        int b = 0;
+        int c0 = 0;
+        int c1 = 0;
+        rounded_row(r, radius, y, a, b);
+        rounded_row(inner, inner_radius, y, c0, c1);
+        if (c0 >= c1) {
+            s.fill_span(y, a, b, c);
+        } else {
+            s.fill_span(y, a, std::min(b, c0), c);
+            s.fill_span(y, std::max(a, c1), b, c);
         }
     }
 }

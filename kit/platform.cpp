@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "kit/error.h"
@@ -112,14 +113,48 @@ void Platform::present(const Surface& frame) {
     }
     const int w = std::min(frame.width(), target->w);
     const int h = std::min(frame.height(), target->h);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4,
-                      target->format->format, target->pixels, target->pitch);
+    const Uint32 format = target->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The frame's own word layout, the usual case: copy the rows instead of
+        // going through SDL's general converter, which costs as much as the rest
+        // of a frame. The unused top byte of RGB888 is zeroed, as SDL does.
+        const std::uint32_t mask = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* src = frame.pixels() + static_cast<std::size_t>(y) * frame.width();
+            auto* dst =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                 static_cast<std::size_t>(y) * target->pitch);
+            for (int x = 0; x < w; ++x) {
+                dst[x] = src[x] & mask;
+            }
+        }
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, format,
+                          target->pixels, target->pitch);
+    }
     if (SDL_MUSTLOCK(target)) {
         SDL_UnlockSurface(target);
     }
     if (SDL_UpdateWindowSurface(window_) != 0) {
         fail("cannot present the frame");
     }
+}
+
+Surface Platform::window_contents() const {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) {
+        fail("lost the window surface");
+    }
+    Surface out(target->w, target->h);
+    if (SDL_MUSTLOCK(target)) {
+        SDL_LockSurface(target);
+    }
+    SDL_ConvertPixels(target->w, target->h, target->format->format, target->pixels, target->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, out.pixels(), target->w * 4);
+    if (SDL_MUSTLOCK(target)) {
+        SDL_UnlockSurface(target);
+    }
+    return out;
 }
 
 std::string Platform::caption() const { return SDL_GetWindowTitle(window_); }

@@ -25,6 +25,8 @@ public:
     KeyState held_keys() const;
     // Copies the finished frame to the window and shows it.
     void present(const Surface& frame);
+    // What the window shows now, read back as an opaque picture.
+    Surface window_contents() const;
 
     std::string caption() const;
     std::string video_driver() const;

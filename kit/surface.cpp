@@ -52,7 +52,8 @@ void Surface::fill_span(int y, int x0, int x1, Color c) {
 namespace {
 
 // Standard "over" blend in 8-bit integer arithmetic.
-inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d, bool dst_alpha) {
+template <bool dst_alpha>
+inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t sa = s >> 24;
     if (sa == 255) {
         return s;
@@ -67,10 +68,40 @@ inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d, bool dst_alpha
         return ((sc * sa + dc * inv + 127) / 255) << shift;
     };
     std::uint32_t a = 255;
-    if (dst_alpha) {
+    if constexpr (dst_alpha) {
         a = sa + ((d >> 24) * inv + 127) / 255;
     }
     return (a << 24) | mix(16) | mix(8) | mix(0);
+}
+
+// Sprites and texts are mostly fully transparent or fully opaque: look at
+// eight pixels at a time and skip or copy whole groups, blending one pixel at
+// a time only where an edge passes. The result is blend_over's, pixel for pixel.
+template <bool dst_alpha>
+void blend_row(const std::uint32_t* s, std::uint32_t* d, int n) {
+    constexpr int kGroup = 8;
+    int i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        std::uint32_t any = 0;
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (int k = 0; k < kGroup; ++k) {
+            any |= s[i + k];
+            all &= s[i + k];
+        }
+        if ((any >> 24) == 0) {
+            continue;
+        }
+        if ((all >> 24) == 255) {
+            std::copy(s + i, s + i + kGroup, d + i);
+            continue;
+        }
+        for (int k = 0; k < kGroup; ++k) {
+            d[i + k] = blend_over<dst_alpha>(s[i + k], d[i + k]);
+        }
+    }
+    for (; i < n; ++i) {
+        d[i] = blend_over<dst_alpha>(s[i], d[i]);
+    }
 }
 
 }  // namespace
@@ -92,9 +123,10 @@ void Surface::blit(const Surface& src, int x, int y) {
             std::copy(s, s + n, d);
             continue;
         }
-        const bool dst_alpha = has_alpha();
-        for (int i = 0; i < n; ++i) {
-            d[i] = blend_over(s[i], d[i], dst_alpha);
+        if (has_alpha()) {
+            blend_row<true>(s, d, n);
+        } else {
+            blend_row<false>(s, d, n);
         }
     }
 }
