@@ -1,0 +1,119 @@
+// Start-up, peak memory and real pacing.
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/game.h"
+#include "bench/bench.h"
+#include "kit/clock.h"
+#include "objects/constants.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+// From constructing the game (platform, window, sounds, fonts, starfield,
+// level) to its first frame presented.
+int probe_startup() {
+    const auto t0 = Clock::now();
+    quarnex::Game game{{.seed = kSeed}};
+    const auto t1 = Clock::now();
+    game.step();
+    const auto t2 = Clock::now();
+    std::printf("startup_ms=%.3f construct_ms=%.3f first_frame_ms=%.3f\n", ms_between(t0, t2),
+                ms_between(t0, t1), ms_between(t1, t2));
+    return 0;
+}
+
+// Scripted play: the cannon sweeps and fires every 6 frames; a lost game goes
+// back through the title into the next one.
+int probe_memory() {
+    using kit::Event;
+    using kit::Key;
+    constexpr long kFrames = 10000;
+    quarnex::Game game{{.seed = kSeed}};
+    int games = 0;
+    int best_wave = 1;
+    std::vector<Event> events;
+    for (long frame = 0; frame < kFrames; ++frame) {
+        events.clear();
+        switch (game.state) {
+            case quarnex::STATE_START:
+                events.push_back(Event::key_down(Key::Space));
+                ++games;
+                break;
+            case quarnex::STATE_GAMEOVER:
+                events.push_back(Event::key_down(Key::R));
+                break;
+            case quarnex::STATE_PLAYING:
+                if (frame % 6 == 0) {
+                    events.push_back(Event::key_down(Key::Space));
+                }
+                break;
+        }
+        kit::KeyState held;
+        held.set((frame / 45) % 2 == 0 ? Key::Left : Key::Right, true);
+        game.set_held_keys(held);
+        game.step(events);
+        best_wave = std::max(best_wave, game.wave);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_rss_kb=%ld frames=%ld games=%d best_wave=%d\n", usage.ru_maxrss, kFrames,
+                games, best_wave);
+    return 0;
+}
+
+// The real loop's shape: wait on the clock, stamp, then a whole title frame.
+Pacing measure_pacing(int frames) {
+    quarnex::Game game{{.seed = kSeed}};
+    kit::FrameClock clock(quarnex::FPS);
+    std::vector<Clock::time_point> stamps;
+    stamps.reserve(static_cast<std::size_t>(frames) + 1);
+    for (int i = 0; i <= frames; ++i) {
+        clock.wait();
+        stamps.push_back(Clock::now());
+        game.step();
+    }
+    constexpr double kPeriodMs = 1000.0 / quarnex::FPS;
+    std::vector<double> abs_dev;
+    Pacing p;
+    p.min_ms = 1e9;
+    p.max_ms = 0;
+    int within = 0;
+    for (std::size_t i = 1; i < stamps.size(); ++i) {
+        const double interval = ms_between(stamps[i - 1], stamps[i]);
+        const double dev = interval - kPeriodMs;
+        p.min_ms = std::min(p.min_ms, interval);
+        p.max_ms = std::max(p.max_ms, interval);
+        abs_dev.push_back(std::abs(dev));
+        if (std::abs(dev) <= 0.5) {
+            ++within;
+        } else if (dev > 0) {
+            ++p.late;
+        } else {
+            ++p.early;
+        }
+    }
+    const double total_s = ms_between(stamps.front(), stamps.back()) / 1000.0;
+    p.mean_fps = frames / total_s;
+    p.within_half_ms = static_cast<double>(within) / frames;
+    p.min_dev_ms = p.min_ms - kPeriodMs;
+    p.max_dev_ms = p.max_ms - kPeriodMs;
+    p.p99_abs_dev_ms = percentile(abs_dev, 0.99);
+    return p;
+}
+
+}  // namespace bench

@@ -1,0 +1,234 @@
+// Frame scenes: each iteration is one whole frame (events, advance, draw,
+// present) of a headless game, timed on its own so the median can be taken.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/game.h"
+#include "bench/bench.h"
+#include "kit/platform.h"
+#include "kit/surface.h"
+#include "objects/constants.h"
+
+namespace bench {
+
+std::map<std::string, double>& scene_medians() {
+    static std::map<std::string, double> medians;
+    return medians;
+}
+
+double median(std::vector<double> values) {
+    return percentile(std::move(values), 0.5);
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(i, values.size() - 1)];
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kit::Event;
+using kit::Key;
+using quarnex::Game;
+
+// Collects one sample per frame and publishes the median when the run ends.
+class FrameTimes {
+  public:
+    FrameTimes(benchmark::State& state, const char* scene) : state_(state), scene_(scene) {
+        samples_.reserve(static_cast<std::size_t>(state.max_iterations));
+    }
+    ~FrameTimes() {
+        const double med = median(samples_);
+        state_.counters["median_ms"] = med;
+        state_.counters["p99_ms"] = percentile(samples_, 0.99);
+        scene_medians()[scene_] = med;
+    }
+    template <class F>
+    void time(F&& frame) {
+        const auto t0 = Clock::now();
+        frame();
+        const auto t1 = Clock::now();
+        samples_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+
+  private:
+    benchmark::State& state_;
+    const char* scene_;
+    std::vector<double> samples_;
+};
+
+kit::KeyState keys(std::initializer_list<Key> held) {
+    kit::KeyState k;
+    for (Key key : held) {
+        k.set(key, true);
+    }
+    return k;
+}
+
+// The cannon sweeps one way for a second, then back.
+kit::KeyState sweep(long frame) {
+    return (frame / 60) % 2 == 0 ? keys({Key::Left}) : keys({Key::Right});
+}
+
+void start_game(Game& game) {
+    const std::array<Event, 1> space{Event::key_down(Key::Space)};
+    game.state = quarnex::STATE_START;
+    game.step(space);
+}
+
+void BM_Floor(benchmark::State& state) {
+    kit::Platform platform("bench", quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
+    kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
+    FrameTimes times(state, "BM_Floor");
+    for (auto _ : state) {
+        times.time([&] {
+            frame.fill(quarnex::BLACK);
+            platform.present(frame);
+        });
+    }
+}
+
+void BM_TitleFrame(benchmark::State& state) {
+    Game game{{.seed = kSeed}};
+    game.high_score = 4810;
+    FrameTimes times(state, "BM_TitleFrame");
+    for (auto _ : state) {
+        times.time([&] { game.step(); });
+    }
+}
+
+void BM_ResultsFrame(benchmark::State& state) {
+    Game game{{.seed = kSeed}};
+    game.state = quarnex::STATE_GAMEOVER;
+    game.score = 4810;
+    game.wave = 4;
+    game.ufos_destroyed = 2;
+    game.total_hits = 131;
+    game.total_shots = 197;
+    FrameTimes times(state, "BM_ResultsFrame");
+    for (auto _ : state) {
+        times.time([&] { game.step(); });
+    }
+}
+
+// Wave 1, all 55 aliens marching, the cannon sweeping and firing every 7
+// frames. Every 21 frames the shots still in flight are taken away (before
+// any can reach the formation) and the lives topped up, so the formation
+// stays whole and the game never ends; the march goes on undisturbed.
+void BM_PlayingWave1(benchmark::State& state) {
+    Game game{{.seed = kSeed}};
+    start_game(game);
+    const std::array<Event, 1> fire{Event::key_down(Key::Space)};
+    long frame = 0;
+    FrameTimes times(state, "BM_PlayingWave1");
+    for (auto _ : state) {
+        const long k = frame % 21;
+        if (k == 0 && frame > 0) {
+            state.PauseTiming();
+            for (const auto& b : game.player_bullets.sprites()) {
+                b->kill();
+            }
+            game.lives = 3;
+            if (game.state != quarnex::STATE_PLAYING || game.aliens.size() != 55) {
+                start_game(game);
+            }
+            state.ResumeTiming();
+        }
+        game.set_held_keys(sweep(frame));
+        const std::span<const Event> events =
+            k % 7 == 0 ? std::span<const Event>(fire) : std::span<const Event>();
+        times.time([&] { game.step(events); });
+        ++frame;
+    }
+}
+
+// Wave 14 at its busiest: a spread of fifteen shots climbing toward the
+// formation, five bursts of particles, the mystery ship mid-crossing and
+// alien shots falling. The scene is laid anew every 10 frames.
+void lay_busy_scene(Game& game) {
+    const int move_timer = game.move_timer;
+    if (game.state != quarnex::STATE_PLAYING || game.wave != 14 || game.aliens.size() < 45) {
+        game.state = quarnex::STATE_PLAYING;
+        game.wave = 14;
+        game.reset_level();
+        game.move_timer = move_timer;  // keep the march beating at its pace
+    }
+    game.lives = 3;
+    for (const auto& b : game.player_bullets.sprites()) {
+        b->kill();
+    }
+    for (const auto& b : game.alien_bullets.sprites()) {
+        b->kill();
+    }
+    for (const auto& p : game.particles.sprites()) {
+        p->kill();
+    }
+    game.player->rect.set_centerx(quarnex::SCREEN_WIDTH / 2);
+    game.player->multi_shot_timer = quarnex::Player::MULTI_SHOT_FRAMES;
+    // Five presses, spaced as if fired on consecutive beats of the climb.
+    for (int press = 0; press < 5; ++press) {
+        const std::size_t before = game.player_bullets.size();
+        game.fire_shot();
+        const auto bullets = game.player_bullets.sprites();
+        for (std::size_t i = before; i < bullets.size(); ++i) {
+            bullets[i]->rect.y -= 24 * press;
+        }
+    }
+    const std::array<kit::Color, 5> colors{quarnex::PURPLE, quarnex::BLUE, quarnex::WHITE,
+                                           quarnex::RED, quarnex::GREEN};
+    for (int i = 0; i < 5; ++i) {
+        game.explode(160 + 120 * i, 250 + 30 * (i % 2), colors[static_cast<std::size_t>(i)]);
+    }
+    if (game.ufo_group.empty()) {
+        auto ship = std::make_shared<quarnex::MysteryShip>(game.rng());
+        ship->rect.x = 300;
+        game.ufo_group.add(ship);
+        game.all_sprites.add(ship);
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto shot =
+            std::make_shared<quarnex::Bullet>(110 + 80 * i, 300 + 25 * i, 8.0, quarnex::RED);
+        game.alien_bullets.add(shot);
+        game.all_sprites.add(shot);
+    }
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    Game game{{.seed = kSeed}};
+    start_game(game);
+    lay_busy_scene(game);
+    long frame = 0;
+    FrameTimes times(state, "BM_BusyFrame");
+    for (auto _ : state) {
+        if (frame % 10 == 0 && frame > 0) {
+            state.PauseTiming();
+            lay_busy_scene(game);
+            state.ResumeTiming();
+        }
+        game.set_held_keys(sweep(frame));
+        times.time([&] { game.step(); });
+        ++frame;
+    }
+}
+
+constexpr double kMinTime = 2.0;
+
+}  // namespace
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+BENCHMARK(BM_ResultsFrame)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+BENCHMARK(BM_PlayingWave1)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+
+}  // namespace bench
