@@ -67,6 +67,42 @@ class FrameTimes {
     std::vector<double> samples_;
 };
 
+// What a playing scene held over its measured frames, shown beside the
+// times so a scene that has drifted from what it claims to be is plain to see.
+class Tally {
+  public:
+    void add(const Game& game) {
+        ++frames_;
+        sprites_ += static_cast<double>(game.all_sprites.size());
+        shots_ += static_cast<double>(game.player_bullets.size());
+        alien_shots_ += static_cast<double>(game.alien_bullets.size());
+        particles_ += static_cast<double>(game.particles.size());
+        ships_ += static_cast<double>(game.ufo_group.size());
+        aliens_min_ = std::min(aliens_min_, game.aliens.size());
+    }
+    void publish(benchmark::State& state) const {
+        if (frames_ == 0) {
+            return;
+        }
+        const double n = static_cast<double>(frames_);
+        state.counters["sprites"] = sprites_ / n;
+        state.counters["shots"] = shots_ / n;
+        state.counters["alien_shots"] = alien_shots_ / n;
+        state.counters["particles"] = particles_ / n;
+        state.counters["ship"] = ships_ / n;
+        state.counters["aliens_min"] = static_cast<double>(aliens_min_);
+    }
+
+  private:
+    long frames_ = 0;
+    double sprites_ = 0;
+    double shots_ = 0;
+    double alien_shots_ = 0;
+    double particles_ = 0;
+    double ships_ = 0;
+    std::size_t aliens_min_ = 55;
+};
+
 kit::KeyState keys(std::initializer_list<Key> held) {
     kit::KeyState k;
     for (Key key : held) {
@@ -78,6 +114,14 @@ kit::KeyState keys(std::initializer_list<Key> held) {
 // The cannon sweeps one way for a second, then back.
 kit::KeyState sweep(long frame) {
     return (frame / 60) % 2 == 0 ? keys({Key::Left}) : keys({Key::Right});
+}
+
+int lowest_alien(const Game& game) {
+    int bottom = 0;
+    for (const auto& alien : game.aliens.view()) {
+        bottom = std::max(bottom, alien->rect.bottom());
+    }
+    return bottom;
 }
 
 void start_game(Game& game) {
@@ -121,35 +165,40 @@ void BM_ResultsFrame(benchmark::State& state) {
     }
 }
 
-// Wave 1, all 55 aliens marching, the cannon sweeping and firing every 7
-// frames. Every 21 frames the shots still in flight are taken away (before
-// any can reach the formation) and the lives topped up, so the formation
-// stays whole and the game never ends; the march goes on undisturbed.
+// Wave 1, all 55 aliens marching, the cannon sweeping and firing every 5
+// frames. Every 15 frames the shots still in flight are taken away, before
+// any can climb to the formation, and the lives topped up, so the formation
+// stays whole and the game never ends; the march goes on undisturbed until
+// the formation has come down within their reach, and then starts afresh.
 void BM_PlayingWave1(benchmark::State& state) {
     Game game{{.seed = kSeed}};
     start_game(game);
     const std::array<Event, 1> fire{Event::key_down(Key::Space)};
     long frame = 0;
     FrameTimes times(state, "BM_PlayingWave1");
+    Tally tally;
     for (auto _ : state) {
-        const long k = frame % 21;
+        const long k = frame % 15;
         if (k == 0 && frame > 0) {
             state.PauseTiming();
             for (const auto& b : game.player_bullets.sprites()) {
                 b->kill();
             }
             game.lives = 3;
-            if (game.state != quarnex::STATE_PLAYING || game.aliens.size() != 55) {
+            if (game.state != quarnex::STATE_PLAYING || game.aliens.size() != 55 ||
+                lowest_alien(game) >= 330) {
                 start_game(game);
             }
             state.ResumeTiming();
         }
         game.set_held_keys(sweep(frame));
         const std::span<const Event> events =
-            k % 7 == 0 ? std::span<const Event>(fire) : std::span<const Event>();
+            k % 5 == 0 ? std::span<const Event>(fire) : std::span<const Event>();
         times.time([&] { game.step(events); });
+        tally.add(game);
         ++frame;
     }
+    tally.publish(state);
 }
 
 // Wave 14 at its busiest: a spread of fifteen shots climbing toward the
@@ -209,6 +258,7 @@ void BM_BusyFrame(benchmark::State& state) {
     lay_busy_scene(game);
     long frame = 0;
     FrameTimes times(state, "BM_BusyFrame");
+    Tally tally;
     for (auto _ : state) {
         if (frame % 10 == 0 && frame > 0) {
             state.PauseTiming();
@@ -217,8 +267,10 @@ void BM_BusyFrame(benchmark::State& state) {
         }
         game.set_held_keys(sweep(frame));
         times.time([&] { game.step(); });
+        tally.add(game);
         ++frame;
     }
+    tally.publish(state);
 }
 
 constexpr double kMinTime = 2.0;
