@@ -105,8 +105,14 @@ Surface Font::render(std::string_view text, Color color) const {
 
 // Under AddressSanitizer, the one-time caches that fontconfig and the desktop
 // bus client keep for the life of the process would be reported as leaks at
-// exit. They are not ours.
-#if defined(__SANITIZE_ADDRESS__)
+// exit. They are not ours. GCC announces the sanitizer with a macro, clang
+// through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KIT_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
