@@ -1,0 +1,55 @@
+// The close button, or the system asking the program to end (SDL turns SIGTERM
+// and SIGINT into the same quit request), ends run() on every screen: the
+// frame in progress still runs to its end, then the platform is shut down.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include "app/game.h"
+#include "objects/constants.h"
+
+using namespace quarnex;
+
+namespace {
+
+// Every star moved exactly once since the copy was taken.
+bool stars_moved_once(const std::vector<Star>& before, const std::vector<Star>& after) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const double expected = before[i].y + before[i].speed;
+        const double y = expected > SCREEN_HEIGHT ? 0.0 : expected;
+        if (after[i].y != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
+    for (GameState state : {STATE_START, STATE_PLAYING, STATE_GAMEOVER}) {
+        for (int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(testing::Message() << "state " << int(state) << ", signal " << signal);
+            Game game({.seed = 21});
+            if (state == STATE_PLAYING) {
+                const std::vector<kit::Event> space{kit::Event::key_down(kit::Key::Space)};
+                game.step(space);
+            } else {
+                game.state = state;
+            }
+            const int move_timer = game.move_timer;
+            const std::vector<Star> stars = game.starfield.stars;
+
+            std::raise(signal);
+            game.run();  // would never return if the request were lost
+
+            EXPECT_FALSE(game.running());
+            EXPECT_EQ(game.state, state);
+            EXPECT_TRUE(stars_moved_once(stars, game.starfield.stars));
+            // Only play advances the formation's timer, by one per frame.
+            EXPECT_EQ(game.move_timer, move_timer + (state == STATE_PLAYING ? 1 : 0));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The soak is only as good as its checker: each case here breaks one rule by
+// hand between two frames and expects the checker to name it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "objects/constants.h"
+#include "tests/soak/soak_driver.h"
+
+using namespace quarnex;
+using quarnex::soak::FrameInput;
+using quarnex::soak::InvariantChecker;
+
+namespace {
+
+FrameInput keys(std::initializer_list<kit::Event> events) {
+    FrameInput in;
+    in.events = events;
+    return in;
+}
+
+// A game under a checker, with a hand that can break the rules between frames.
+struct Session {
+    Game game{{.seed = 77}};
+    std::optional<InvariantChecker> checker;
+    std::shared_ptr<kit::Sprite> kept;  // a reference the game does not know about
+
+    // Steps the game with the input and checks the frame.
+    std::optional<std::string> frame(const FrameInput& in = {}) {
+        game.set_held_keys(in.held);
+        game.step(in.events);
+        return checker->check(game, in);
+    }
+    // A game in progress, checked from its first frame.
+    void start() {
+        checker.emplace(game);
+        ASSERT_EQ(frame(keys({kit::Event::key_down(kit::Key::Space)})), std::nullopt);
+        ASSERT_EQ(game.state, STATE_PLAYING);
+    }
+    std::shared_ptr<Bullet> fire_by_hand(kit::Color color) {
+        auto b = std::make_shared<Bullet>(400, 535, -10, color);
+        game.player_bullets.add(b);
+        game.all_sprites.add(b);
+        return b;
+    }
+};
+
+class CheckerTest : public ::testing::Test, public Session {};
+
+TEST_F(CheckerTest, HonestPlayPasses) {
+    start();
+    FrameInput right;
+    right.held.set(kit::Key::Right, true);
+    for (int i = 0; i < 300; ++i) {
+        const auto failure =
+            frame(i % 20 == 0 ? keys({kit::Event::key_down(kit::Key::Space)}) : right);
+        ASSERT_EQ(failure, std::nullopt) << "frame " << i;
+    }
+    EXPECT_GT(game.total_shots, 0);
+    EXPECT_EQ(checker->games_started(), 1);
+}
+
+TEST(Checker, NamesEveryBrokenRule) {
+    struct Case {
+        const char* what;
+        std::function<FrameInput(Session&)> tamper;  // returns the next frame's input
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"shake above 20",
+         [](Session& t) {
+             t.game.shake_amount = 30;
+             return FrameInput{};
+         },
+         "shake_amount is 29"},
+        {"a bullet in both bullet groups",
+         [](Session& t) {
+             t.game.alien_bullets.add(t.fire_by_hand(GREEN));
+             return FrameInput{};
+         },
+         "in 2 groups"},
+        {"a sprite only in all_sprites",
+         [](Session& t) {
+             t.game.all_sprites.add(std::make_shared<ShieldPart>(0, 0));
+             return FrameInput{};
+         },
+         "in 0 groups"},
+        {"a group member missing from all_sprites",
+         [](Session& t) {
+             t.game.powerups.add(std::make_shared<PowerUp>(400, 300, "multi", *t.game.font_main));
+             return FrameInput{};
+         },
+         "missing from all_sprites"},
+        {"an alien added mid-level",
+         [](Session& t) {
+             auto a = std::make_shared<Alien>(10, 10, 2);
+             t.game.aliens.add(a);
+             t.game.all_sprites.add(a);
+             return FrameInput{};
+         },
+         "alien was added in the middle of a level"},
+        {"a block added mid-level",
+         [](Session& t) {
+             auto b = std::make_shared<ShieldPart>(0, 300);
+             t.game.shields.add(b);
+             t.game.all_sprites.add(b);
+             return FrameInput{};
+         },
+         "bunker block was added in the middle"},
+        {"a killed sprite kept alive",
+         [](Session& t) {
+             t.kept = t.game.aliens.view().front();
+             t.kept->kill();
+             return FrameInput{};
+         },
+         "alien left the game but is still alive"},
+        {"the cannon off its grid",
+         [](Session& t) {
+             t.game.player->rect.x = 380;
+             return FrameInput{};
+         },
+         "not 375 + 6k"},
+        {"the cannon past its range",
+         [](Session& t) {
+             t.game.player->rect.x = 759;
+             return FrameInput{};
+         },
+         "not 375 + 6k"},
+        {"the cannon lifted",
+         [](Session& t) {
+             t.game.player->rect.y = 530;
+             return FrameInput{};
+         },
+         "the cannon stands at"},
+        {"the cannon moving on its own",
+         [](Session& t) {
+             t.game.player->rect.x += 6;
+             return FrameInput{};
+         },
+         "moved 6 px with no arrow"},
+        {"a fourth single shot",
+         [](Session& t) {
+             for (int i = 0; i < 4; ++i)
+                 t.fire_by_hand(GREEN);
+             t.game.total_shots += 4;
+             return keys(
+                 {kit::Event::key_down(kit::Key::Space), kit::Event::key_down(kit::Key::Space)});
+         },
+         "single shots fired with 0 in flight"},
+        {"a spread without multi-shot time",
+         [](Session& t) {
+             t.fire_by_hand(YELLOW);
+             t.game.total_shots += 1;
+             return keys({kit::Event::key_down(kit::Key::Space)});
+         },
+         "spread fired without multi-shot time"},
+        {"a bullet with no press",
+         [](Session& t) {
+             t.fire_by_hand(GREEN);
+             return FrameInput{};
+         },
+         "1 player bullets from 0 presses"},
+        {"a shot fired but not counted",
+         [](Session& t) {
+             t.fire_by_hand(GREEN);
+             return keys({kit::Event::key_down(kit::Key::Space)});
+         },
+         "counted"},
+        {"points from nowhere",
+         [](Session& t) {
+             t.game.score += 10;
+             return FrameInput{};
+         },
+         "score rose by 10 for 0 alien points"},
+        {"a life lost without a shake",
+         [](Session& t) {
+             t.game.lives = 2;
+             return FrameInput{};
+         },
+         "a life was lost but the shake is 0"},
+        {"a game over with lives and no invader",
+         [](Session& t) {
+             t.game.state = STATE_GAMEOVER;
+             return FrameInput{};
+         },
+         "no alien at the cannon"},
+        {"a level rebuilt for no reason",
+         [](Session& t) {
+             t.game.reset_level();
+             return FrameInput{};
+         },
+         "no wave cleared and no new game"},
+        {"the wave changing within a level",
+         [](Session& t) {
+             t.game.wave = 2;
+             return FrameInput{};
+         },
+         "the wave went from 1 to 2"},
+        {"a second mystery ship",
+         [](Session& t) {
+             for (int i = 0; i < 2; ++i) {
+                 auto ship = std::make_shared<MysteryShip>(t.game.rng());
+                 t.game.ufo_group.SpriteGroup<MysteryShip>::add(ship);
+                 t.game.all_sprites.add(ship);
+             }
+             return FrameInput{};
+         },
+         "2 mystery ships at once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.start();
+        const FrameInput next = c.tamper(s);
+        const auto failure = s.frame(next);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find(c.expected), std::string::npos) << *failure;
+    }
+}
+
+TEST_F(CheckerTest, ScoreAndBestNeverFall) {
+    game.high_score = 500;
+    start();
+    game.score = 300;  // taken as it is by a checker built now
+    checker.emplace(game);
+    game.score = 290;
+    auto failure = frame();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("score fell from 300 to 290"), std::string::npos) << *failure;
+
+    checker.emplace(game);
+    game.high_score = 400;
+    failure = frame();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("high_score fell from 500 to 400"), std::string::npos) << *failure;
+}
+
+TEST_F(CheckerTest, TheLevelStandsStillOffThePlayingScreens) {
+    checker.emplace(game);  // on the title screen
+    ASSERT_EQ(frame(), std::nullopt);
+    game.aliens.view().back()->kill();
+    const auto failure = frame();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("in a frame without play"), std::string::npos) << *failure;
+}
+
+TEST_F(CheckerTest, ShotsThatNeverLeaveAreCaught) {
+    start();
+    // A shot stuck in place sits under the formation and is never spent.
+    auto stuck = fire_by_hand(GREEN);
+    stuck->rect.y = 350;
+    stuck->speed_y = 0;
+    game.total_shots += 1;
+    std::optional<std::string> failure = frame(keys({kit::Event::key_down(kit::Key::Space)}));
+    for (int i = 0; i < 60 && !failure; ++i) {
+        failure = frame();
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("player bullet has lived 51 updates"), std::string::npos) << *failure;
+}
+
+TEST(Soak, SameSeedSamePlay) {
+    // A failure is only worth its seed if the seed replays it.
+    const soak::SoakOptions options{.seed = 9, .frames = 600};
+    const soak::SoakResult a = soak::run_soak(options);
+    const soak::SoakResult b = soak::run_soak(options);
+    ASSERT_EQ(a.failure, std::nullopt) << *a.failure;
+    EXPECT_EQ(a.fingerprint, b.fingerprint);
+    EXPECT_EQ(a.games_started, b.games_started);
+    EXPECT_GE(a.games_started, 1);
+    const soak::SoakResult c = soak::run_soak({.seed = 10, .frames = 600});
+    EXPECT_NE(a.fingerprint, c.fingerprint);
+}
+
+}  // namespace
