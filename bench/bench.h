@@ -29,8 +29,10 @@ struct Pacing {
     double p99_abs_dev_ms = 0;
     double min_ms = 0;
     double max_ms = 0;
-    int late = 0;   // intervals more than 0.5 ms long
-    int early = 0;  // intervals more than 0.5 ms short
+    double max_work_ms = 0;  // the longest frame between two waits
+    double others_busy = 0;  // share of all cores that other processes used meanwhile
+    int late = 0;            // intervals more than 0.5 ms long
+    int early = 0;           // intervals more than 0.5 ms short
 };
 Pacing measure_pacing(int frames);
 

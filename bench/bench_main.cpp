@@ -3,7 +3,7 @@
 // a summary of every figure beside its target.
 //
 //   quarnex_bench [--benchmark_* flags] [--startup-runs=N] [--pacing-frames=N]
-//                 [--no-probes]
+//                 [--no-probes] [--no-scenes]
 //   quarnex_bench --probe=startup|memory     (one probe, one line of output)
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     int startup_runs = 7;
     int pacing_frames = 600;
     bool probes = true;
+    bool run_scenes = true;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
             pacing_frames = std::max(2, std::atoi(arg.c_str() + 16));
         } else if (arg == "--no-probes") {
             probes = false;
+        } else if (arg == "--no-scenes") {
+            run_scenes = false;
         } else {
             rest.push_back(argv[i]);
         }
@@ -134,7 +137,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string load_before = load_average();
-    benchmark::RunSpecifiedBenchmarks();
+    if (run_scenes) {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
 
     std::vector<double> startups;
@@ -222,6 +227,11 @@ int main(int argc, char** argv) {
         s.line("pacing: deviation min / max", fmt("%+.3f / %+.3f ms", p.min_dev_ms, p.max_dev_ms),
                "", std::nullopt);
         s.line("pacing: p99 of |deviation|", fmt("%.3f ms", p.p99_abs_dev_ms), "", std::nullopt);
+        // Tells a clock that woke late from a frame that ran long.
+        s.line("pacing: longest frame between waits", fmt("%.3f ms", p.max_work_ms), "",
+               std::nullopt);
+        s.line("pacing: other processes' CPU use", fmt("%.0f %% of all cores", 100 * p.others_busy),
+               "idle machine", std::nullopt);
     }
     std::printf("%d of %d targets met\n", s.met, s.met + s.missed);
     return 0;

@@ -1,10 +1,14 @@
 // Start-up, peak memory and real pacing.
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/game.h"
@@ -20,6 +24,30 @@ using Clock = std::chrono::steady_clock;
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct CpuTimes {
+    double machine = 0;  // seconds of CPU used by everything, all cores
+    double own = 0;      // seconds of CPU used by this process
+};
+
+CpuTimes cpu_times() {
+    CpuTimes t;
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    t.machine = static_cast<double>(user + nice + system + irq + softirq) /
+                static_cast<double>(sysconf(_SC_CLK_TCK));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    t.own = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return t;
+}
+
+long cores() {
+    return sysconf(_SC_NPROCESSORS_ONLN);
 }
 
 }  // namespace
@@ -82,14 +110,25 @@ Pacing measure_pacing(int frames) {
     kit::FrameClock clock(quarnex::FPS);
     std::vector<Clock::time_point> stamps;
     stamps.reserve(static_cast<std::size_t>(frames) + 1);
+    double max_work_ms = 0;
+    const CpuTimes before = cpu_times();
     for (int i = 0; i <= frames; ++i) {
         clock.wait();
-        stamps.push_back(Clock::now());
+        const auto woke = Clock::now();
+        stamps.push_back(woke);
         game.step();
+        if (i > 0) {  // the first frame also fills the font renderer's caches
+            max_work_ms = std::max(max_work_ms, ms_between(woke, Clock::now()));
+        }
     }
+    const CpuTimes after = cpu_times();
     constexpr double kPeriodMs = 1000.0 / quarnex::FPS;
     std::vector<double> abs_dev;
     Pacing p;
+    p.max_work_ms = max_work_ms;
+    const double elapsed = ms_between(stamps.front(), stamps.back()) / 1000.0;
+    const double others = (after.machine - before.machine) - (after.own - before.own);
+    p.others_busy = std::max(0.0, others / (elapsed * static_cast<double>(std::max(1L, cores()))));
     p.min_ms = 1e9;
     p.max_ms = 0;
     int within = 0;
