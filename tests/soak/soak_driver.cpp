@@ -743,7 +743,7 @@ void RandomPlayer::aim(FrameInput& in, const Game& game) {
     }
 }
 
-void RandomPlayer::dodge(FrameInput& in, const Game& game) {
+bool RandomPlayer::dodge(FrameInput& in, const Game& game) {
     const kit::Rect& c = game.player->rect;
     int direction = 0;
     int nearest = 1 << 30;
@@ -760,6 +760,7 @@ void RandomPlayer::dodge(FrameInput& in, const Game& game) {
         direction = -direction;
     }
     steer(in, direction);
+    return direction != 0;
 }
 
 void RandomPlayer::choose_mood() {
@@ -770,9 +771,12 @@ void RandomPlayer::choose_mood() {
     } else if (roll < 30) {
         mood_ = Mood::Roam;
         mood_frames_ = 300 + below(3000);
-    } else if (roll < 55) {
+    } else if (roll < 45) {
         mood_ = Mood::Aim;
         mood_frames_ = 300 + below(3000);
+    } else if (roll < 55) {
+        mood_ = Mood::Ace;
+        mood_frames_ = 2000 + below(10000);
     } else if (roll < 65) {
         mood_ = Mood::Dodge;
         mood_frames_ = 2000 + below(8000);
@@ -841,6 +845,11 @@ FrameInput RandomPlayer::next(const Game& game) {
                     break;
                 case Mood::Dodge:
                     dodge(in, game);
+                    break;
+                case Mood::Ace:
+                    if (!dodge(in, game)) {
+                        aim(in, game);
+                    }
                     break;
                 case Mood::Mash:
                     if (held_.held(kit::Key::Space)) {

@@ -121,7 +121,8 @@ class InvariantChecker {
 // A seeded random player with moods: standing still (so the aliens can end a
 // game), roaming with arrows held for long stretches and steady fire, aiming
 // (catching capsules, lining up under the lowest alien and firing), dodging
-// without firing (so the formation can march all the way down), mashing
+// without firing (so the formation can march all the way down), dodging and
+// aiming together (to reach the later waves), mashing
 // Space, random noise of every kind of event, pushing against an edge, and rare
 // bursts of thousands of events in one frame. It reads the game's state to move on from the title
 // and results screens; it never writes to the game.
@@ -132,11 +133,12 @@ class RandomPlayer {
     FrameInput next(const Game& game);
 
   private:
-    enum class Mood { Idle, Roam, Aim, Dodge, Mash, Noise, Edge };
+    enum class Mood { Idle, Roam, Aim, Dodge, Ace, Mash, Noise, Edge };
 
     kit::Event random_event();
     void aim(FrameInput& in, const Game& game);
-    void dodge(FrameInput& in, const Game& game);
+    // Steps away from a shot about to land; false when there is none.
+    bool dodge(FrameInput& in, const Game& game);
     void steer(FrameInput& in, int direction);  // -1 left, 0 stop, 1 right
     void press(FrameInput& in, kit::Key key);
     void release(FrameInput& in, kit::Key key);
