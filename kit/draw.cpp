@@ -28,22 +28,30 @@ bool inside_rounded(const Rect& r, int radius, int px, int py) {
     return dx * dx + dy * dy <= static_cast<double>(radius) * radius;
 }
 
-// The pixels of row py inside the rounded rectangle, as [x0, x1); empty when
-// x0 >= x1. A rounded rectangle is convex, so every row meets it in one run,
-// and scanning in from both ends with the per-pixel test finds exactly it.
+// The run [x0, x1) of a convex shape's pixels within [from, to) on one row;
+// empty when x0 >= x1. A convex shape meets every row in one run, so scanning
+// in from both ends with the per-pixel test finds exactly it.
+template <class Inside>
+void convex_row(int from, int to, Inside inside, int& x0, int& x1) {
+    x0 = from;
+    while (x0 < to && !inside(x0)) {
+        ++x0;
+    }
+    x1 = to;
+    while (x1 > x0 && !inside(x1 - 1)) {
+        --x1;
+    }
+}
+
+// The pixels of row py inside the rounded rectangle, as [x0, x1).
 void rounded_row(const Rect& r, int radius, int py, int& x0, int& x1) {
     x0 = r.x;
     x1 = r.x;
     if (r.empty() || py < r.y || py >= r.bottom()) {
         return;
     }
-    while (x0 < r.right() && !inside_rounded(r, radius, x0, py)) {
-        ++x0;
-    }
-    x1 = r.right();
-    while (x1 > x0 && !inside_rounded(r, radius, x1 - 1, py)) {
-        --x1;
-    }
+    convex_row(
+        r.x, r.right(), [&](int px) { return inside_rounded(r, radius, px, py); }, x0, x1);
 }
 
 int clamp_radius(const Rect& r, int radius) {
@@ -164,14 +172,10 @@ void fill_ellipse(Surface& s, Rect r, Color c) {
     const double cx = r.x + a;
     const double cy = r.y + b;
     for (int y = r.y; y < r.bottom(); ++y) {
-        int x0 = r.x;
-        while (x0 < r.right() && !inside_ellipse(cx, cy, a, b, x0, y)) {
-            ++x0;
-        }
-        int x1 = r.right();
-        while (x1 > x0 && !inside_ellipse(cx, cy, a, b, x1 - 1, y)) {
-            --x1;
-        }
+        int x0 = 0;
+        int x1 = 0;
+        convex_row(
+            r.x, r.right(), [&](int px) { return inside_ellipse(cx, cy, a, b, px, y); }, x0, x1);
         s.fill_span(y, x0, x1, c);
     }
 }
