@@ -8,8 +8,8 @@
 
 namespace quarnex {
 
-void Game::draw_text(std::string_view text, const kit::Font& font, kit::Color color, int x,
-                     int y, bool center) {
+void Game::draw_text(std::string_view text, const kit::Font& font, kit::Color color, int x, int y,
+                     bool center) {
     quarnex::draw_text(screen_, text, font, color, x, y, center);
 }
 

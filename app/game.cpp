@@ -32,7 +32,9 @@ Game::Game(Options options)
     reset_level();
 }
 
-Game::~Game() { shutdown(); }
+Game::~Game() {
+    shutdown();
+}
 
 void Game::shutdown() {
     // Sprites hold no platform resources, but fonts and sounds must go before
@@ -119,6 +121,8 @@ void Game::explode(int x, int y, kit::Color color) {
     }
 }
 
-void Game::trigger_shake(int amount) { shake_amount = amount; }
+void Game::trigger_shake(int amount) {
+    shake_amount = amount;
+}
 
 }  // namespace quarnex

@@ -37,7 +37,7 @@ inline constexpr GameState STATE_GAMEOVER = GameState::GAMEOVER;
 // step() takes a frame's events, advances and draws without waiting, and the
 // held keys are set with set_held_keys().
 class Game {
-public:
+  public:
     struct Options {
         std::optional<std::uint64_t> seed;  // unpredictable when not given
     };
@@ -71,7 +71,7 @@ public:
     SoundManager& sound_manager() { return *sounds; }
     const kit::Platform& platform() const { return *platform_; }
 
-private:
+  private:
     void handle_event(const kit::Event& event);
     void start_new_game();
     void shutdown();
@@ -96,7 +96,7 @@ private:
     kit::KeyState held_keys_;
     bool running_ = true;
 
-public:
+  public:
     std::unique_ptr<SoundManager> sounds;
     std::optional<kit::Font> font_main;
     std::optional<kit::Font> font_title;
@@ -125,7 +125,7 @@ public:
     int move_timer = 0;
     int base_move_interval = 43;
 
-private:
+  private:
     // The title screen's score table shows each type's first frame; built once.
     std::array<kit::Surface, 3> title_aliens_;
 };

@@ -14,9 +14,7 @@ FrameClock::Timer platform_timer() {
     t.now = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); };
     t.frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t freq = t.frequency;
-    t.sleep = [freq](std::uint64_t ticks) {
-        SDL_Delay(static_cast<Uint32>(ticks * 1000 / freq));
-    };
+    t.sleep = [freq](std::uint64_t ticks) { SDL_Delay(static_cast<Uint32>(ticks * 1000 / freq)); };
     return t;
 }
 

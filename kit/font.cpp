@@ -81,7 +81,9 @@ Font Font::find(const std::string& family, bool bold, int size) {
     return Font(font, m.path, m.family);
 }
 
-int Font::line_height() const { return TTF_FontHeight(font_.get()); }
+int Font::line_height() const {
+    return TTF_FontHeight(font_.get());
+}
 
 Surface Font::render(std::string_view text, Color color) const {
     if (text.empty()) {
@@ -95,8 +97,7 @@ Surface Font::render(std::string_view text, Color color) const {
     }
     Surface out(rendered->w, rendered->h, Surface::Alpha::PerPixel);
     SDL_ConvertPixels(rendered->w, rendered->h, rendered->format->format, rendered->pixels,
-                      rendered->pitch, SDL_PIXELFORMAT_ARGB8888, out.pixels(),
-                      rendered->w * 4);
+                      rendered->pitch, SDL_PIXELFORMAT_ARGB8888, out.pixels(), rendered->w * 4);
     SDL_FreeSurface(rendered);
     return out;
 }

@@ -13,7 +13,7 @@ namespace kit {
 
 // A system font found through fontconfig by family, weight and pixel size.
 class Font {
-public:
+  public:
     // Falls back to fontconfig's default face when the family is missing;
     // throws PlatformError when no font can be found or opened at all.
     static Font find(const std::string& family, bool bold, int size);
@@ -26,7 +26,7 @@ public:
     // Antialiased text in the colour on a transparent surface.
     Surface render(std::string_view text, Color color) const;
 
-private:
+  private:
     struct Closer {
         void operator()(TTF_Font* f) const;
     };

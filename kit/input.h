@@ -20,11 +20,11 @@ struct Event {
 
 // Which keys are held down right now.
 class KeyState {
-public:
+  public:
     bool held(Key k) const { return bits_.test(static_cast<std::size_t>(k)); }
     void set(Key k, bool down) { bits_.set(static_cast<std::size_t>(k), down); }
 
-private:
+  private:
     std::bitset<static_cast<std::size_t>(Key::Count)> bits_;
 };
 

@@ -79,7 +79,8 @@ std::vector<Event> Platform::poll_events() {
                 events.push_back(Event::quit());
                 break;
             case SDL_KEYDOWN:
-                events.push_back(Event::key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0));
+                events.push_back(
+                    Event::key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0));
                 break;
             case SDL_KEYUP:
                 events.push_back(Event::key_up(key_from_sdl(e.key.keysym.sym)));
@@ -157,7 +158,9 @@ Surface Platform::window_contents() const {
     return out;
 }
 
-std::string Platform::caption() const { return SDL_GetWindowTitle(window_); }
+std::string Platform::caption() const {
+    return SDL_GetWindowTitle(window_);
+}
 
 std::string Platform::video_driver() const {
     const char* d = SDL_GetCurrentVideoDriver();

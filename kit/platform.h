@@ -14,7 +14,7 @@ namespace kit {
 // video, events and timer and the font renderer; closing it shuts them down.
 // Throws PlatformError when there is no display to open a window on.
 class Platform {
-public:
+  public:
     Platform(const std::string& caption, int width, int height);
     ~Platform();
     Platform(const Platform&) = delete;
@@ -31,7 +31,7 @@ public:
     std::string caption() const;
     std::string video_driver() const;
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
 };
 

@@ -9,7 +9,7 @@ namespace kit {
 // The program's one uniform generator. The game seeds it unpredictably; tests
 // seed it to replay a run exactly.
 class Random {
-public:
+  public:
     Random();  // unpredictable seed
     explicit Random(std::uint64_t seed) : engine_(seed) {}
 
@@ -26,7 +26,7 @@ public:
         return items[static_cast<std::size_t>(randint(0, static_cast<int>(items.size()) - 1))];
     }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

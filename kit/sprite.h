@@ -13,7 +13,7 @@ class GroupBase;
 
 // The base of every game object: a picture and where it stands.
 class Sprite : public std::enable_shared_from_this<Sprite> {
-public:
+  public:
     Sprite() = default;
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
@@ -27,26 +27,26 @@ public:
     Surface image;
     Rect rect;
 
-private:
+  private:
     friend class GroupBase;
     std::vector<GroupBase*> groups_;
 };
 
 class GroupBase {
-public:
+  public:
     GroupBase() = default;
     GroupBase(const GroupBase&) = delete;
     GroupBase& operator=(const GroupBase&) = delete;
     virtual ~GroupBase() = default;
 
-protected:
+  protected:
     static void link(Sprite& s, GroupBase* g) { s.groups_.push_back(g); }
     static void unlink(Sprite& s, GroupBase* g) { std::erase(s.groups_, g); }
     static bool linked(const Sprite& s, const GroupBase* g) {
         return std::find(s.groups_.begin(), s.groups_.end(), g) != s.groups_.end();
     }
 
-private:
+  private:
     friend class Sprite;
     virtual void drop(Sprite& s) = 0;
 };
@@ -54,7 +54,7 @@ private:
 // An insertion-ordered set of sprites that shares ownership of its members.
 template <class T = Sprite>
 class SpriteGroup : public GroupBase {
-public:
+  public:
     using Ptr = std::shared_ptr<T>;
 
     SpriteGroup() = default;
@@ -95,7 +95,7 @@ public:
         }
     }
 
-private:
+  private:
     void drop(Sprite& s) override {
         std::erase_if(members_, [&](const Ptr& m) { return m.get() == &s; });
     }
@@ -106,7 +106,7 @@ private:
 // A group of at most one sprite; adding replaces the one it held.
 template <class T>
 class SingleSpriteGroup : public SpriteGroup<T> {
-public:
+  public:
     void add(const typename SpriteGroup<T>::Ptr& s) {
         if (s && this->has(*s)) {
             return;

@@ -34,7 +34,9 @@ Color Surface::get_at(int x, int y) const {
     return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
 }
 
-void Surface::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), pack(c)); }
+void Surface::fill(Color c) {
+    std::fill(pixels_.begin(), pixels_.end(), pack(c));
+}
 
 void Surface::fill_span(int y, int x0, int x1, Color c) {
     if (y < 0 || y >= height_) {

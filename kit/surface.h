@@ -11,7 +11,7 @@ namespace kit {
 // A pixel image held as 0xAARRGGBB words. An opaque surface keeps every pixel
 // at alpha 255; a surface with per-pixel alpha starts fully transparent.
 class Surface {
-public:
+  public:
     enum class Alpha { Opaque, PerPixel };
 
     Surface() = default;
@@ -40,7 +40,7 @@ public:
     const std::uint32_t* pixels() const { return pixels_.data(); }
     std::uint32_t* pixels() { return pixels_.data(); }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     Alpha alpha_ = Alpha::Opaque;

@@ -8,7 +8,7 @@ namespace quarnex {
 // One alien of the formation. It never moves by itself: the march steps it,
 // which also flips its animation frame.
 class Alien : public kit::Sprite {
-public:
+  public:
     static constexpr int WIDTH = 42;
     static constexpr int HEIGHT = 32;
 

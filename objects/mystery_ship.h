@@ -8,7 +8,7 @@ namespace quarnex {
 // The bonus saucer: enters from a random side at y 50 and flies straight
 // across until it is well past the far edge.
 class MysteryShip : public kit::Sprite {
-public:
+  public:
     explicit MysteryShip(kit::Random& rng);
 
     void update() override;

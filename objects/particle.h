@@ -9,7 +9,7 @@ namespace quarnex {
 // One square of an explosion: flies off under a little gravity in whole
 // pixels and vanishes after its lifetime.
 class Particle : public kit::Sprite {
-public:
+  public:
     Particle(int x, int y, kit::Color color, kit::Random& rng);
 
     void update() override;

@@ -19,7 +19,9 @@ Player::Player(const kit::KeyState& keys) : keys_(keys) {
     update_appearance();
 }
 
-int Player::shield_alpha() const { return static_cast<int>(120 + 60 * std::sin(pulse)); }
+int Player::shield_alpha() const {
+    return static_cast<int>(120 + 60 * std::sin(pulse));
+}
 
 void Player::update_appearance() {
     using namespace kit::draw;

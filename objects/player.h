@@ -8,7 +8,7 @@ namespace quarnex {
 // The cannon. It reads the held arrows on every update and redraws its one
 // picture, with a pulsing ring while a shield is up.
 class Player : public kit::Sprite {
-public:
+  public:
     static constexpr int WIDTH = 50;
     static constexpr int HEIGHT = 35;
     static constexpr int MULTI_SHOT_FRAMES = 450;
@@ -25,7 +25,7 @@ public:
     int multi_shot_timer = 0;
     double pulse = 0.0;
 
-private:
+  private:
     const kit::KeyState& keys_;
 };
 

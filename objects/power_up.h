@@ -9,7 +9,7 @@ namespace quarnex {
 
 // A falling capsule: "shield" shows a cyan S, every other kind a yellow M.
 class PowerUp : public kit::Sprite {
-public:
+  public:
     static constexpr int SIZE = 30;
 
     // Centred on (x, y). The letter font is shared by every capsule.

@@ -7,7 +7,7 @@ namespace quarnex {
 
 // One 8x8 block of a bunker. It never moves; a bullet or the next level ends it.
 class ShieldPart : public kit::Sprite {
-public:
+  public:
     static constexpr int SIZE = 8;
 
     ShieldPart(int x, int y) {

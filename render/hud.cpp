@@ -16,8 +16,7 @@ std::string four_digits(int value) {
 
 void draw_hud(kit::Surface& target, const kit::Font& font, const HudValues& v) {
     draw_text(target, "SCORE: " + four_digits(v.score), font, WHITE, 20, 20, false);
-    draw_text(target, "WAVE: " + std::to_string(v.wave), font, BLUE, 20, SCREEN_HEIGHT - 35,
-              false);
+    draw_text(target, "WAVE: " + std::to_string(v.wave), font, BLUE, 20, SCREEN_HEIGHT - 35, false);
     draw_text(target, "LIVES: " + std::to_string(v.lives), font, GREEN, SCREEN_WIDTH - 150, 20,
               false);
     if (v.multi_shot_timer > 0) {

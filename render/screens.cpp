@@ -37,8 +37,8 @@ void draw_start_screen(kit::Surface& target, const ScreenFonts& fonts, int high_
         } else {
             kit::draw::fill_ellipse(target, {305, 390, 30, 15}, RED);
         }
-        draw_text(target, std::string("= ") + values[i] + " PTS", fonts.main, WHITE,
-                  CENTER_X + 40, top + 15);
+        draw_text(target, std::string("= ") + values[i] + " PTS", fonts.main, WHITE, CENTER_X + 40,
+                  top + 15);
     }
     draw_text(target, "S: SHIELD | M: MULTI-SHOT", fonts.main, CYAN, CENTER_X, 460);
     draw_text(target, "BEST: " + four_digits(high_score), fonts.main, YELLOW, CENTER_X, 510);

@@ -18,7 +18,7 @@ struct Star {
 // The scrolling background: 120 grey squares drifting down at their own
 // speeds, each coming back at the top in a new column once past the bottom.
 class Starfield {
-public:
+  public:
     static constexpr int COUNT = 120;
 
     explicit Starfield(kit::Random& rng);
@@ -28,7 +28,7 @@ public:
 
     std::vector<Star> stars;
 
-private:
+  private:
     kit::Random& rng_;
 };
 

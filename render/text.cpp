@@ -2,8 +2,8 @@
 
 namespace quarnex {
 
-void draw_text(kit::Surface& target, std::string_view text, const kit::Font& font,
-               kit::Color color, int x, int y, bool center) {
+void draw_text(kit::Surface& target, std::string_view text, const kit::Font& font, kit::Color color,
+               int x, int y, bool center) {
     const kit::Surface rendered = font.render(text, color);
     kit::Rect box = rendered.rect();
     if (center) {

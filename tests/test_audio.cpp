@@ -141,16 +141,16 @@ TEST(Synth, WavImagesAreStandardMonoPcm) {
         }
 
         // And SDL's own reader takes it as what it claims to be.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav_format{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
         ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1,
-                                 &spec, &buf, &len),
+                                 &wav_format, &buf, &len),
                   nullptr)
             << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(spec.channels, 1);
+        EXPECT_EQ(wav_format.freq, 44100);
+        EXPECT_EQ(wav_format.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav_format.channels, 1);
         EXPECT_EQ(len, data_bytes);
         SDL_FreeWAV(buf);
     }

@@ -16,7 +16,8 @@ constexpr Color kBase{10, 20, 30, 255};
 int count(const Surface& s, Color c) {
     int n = 0;
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) n += s.get_at(x, y) == c;
+        for (int x = 0; x < s.width(); ++x)
+            n += s.get_at(x, y) == c;
     return n;
 }
 
@@ -35,14 +36,34 @@ TEST(Surface, PerPixelAlphaStartsTransparentAndOpaqueForcesAlpha) {
 TEST(Draw, PrimitivesStoreAlphaWithoutBlending) {
     using Painter = void (*)(Surface&);
     const std::array<std::pair<const char*, Painter>, 8> painters{{
-        {"fill_rect", [](Surface& s) { draw::fill_rect(s, {2, 2, 10, 10}, kGlow); }},
-        {"rounded", [](Surface& s) { draw::fill_rect(s, {2, 2, 10, 10}, kGlow, 4); }},
-        {"outline", [](Surface& s) { draw::rect_outline(s, {2, 2, 12, 12}, kGlow, 2, 3); }},
-        {"circle", [](Surface& s) { draw::fill_circle(s, {8, 8}, 3, kGlow); }},
-        {"ellipse", [](Surface& s) { draw::fill_ellipse(s, {2, 2, 14, 8}, kGlow); }},
+        {"fill_rect",
+         [](Surface& s) {
+             draw::fill_rect(s, {2, 2, 10, 10}, kGlow);
+         }},
+        {"rounded",
+         [](Surface& s) {
+             draw::fill_rect(s, {2, 2, 10, 10}, kGlow, 4);
+         }},
+        {"outline",
+         [](Surface& s) {
+             draw::rect_outline(s, {2, 2, 12, 12}, kGlow, 2, 3);
+         }},
+        {"circle",
+         [](Surface& s) {
+             draw::fill_circle(s, {8, 8}, 3, kGlow);
+         }},
+        {"ellipse",
+         [](Surface& s) {
+             draw::fill_ellipse(s, {2, 2, 14, 8}, kGlow);
+         }},
         {"ellipse_outline",
-         [](Surface& s) { draw::ellipse_outline(s, {0, 0, 16, 12}, kGlow, 2); }},
-        {"line", [](Surface& s) { draw::line(s, {2, 2}, {12, 14}, kGlow, 3); }},
+         [](Surface& s) {
+             draw::ellipse_outline(s, {0, 0, 16, 12}, kGlow, 2);
+         }},
+        {"line",
+         [](Surface& s) {
+             draw::line(s, {2, 2}, {12, 14}, kGlow, 3);
+         }},
         {"polygon",
          [](Surface& s) {
              const std::array<kit::PointF, 3> tri{{{2.5, 2.5}, {14.2, 3.0}, {8.0, 13.7}}};
@@ -124,7 +145,8 @@ TEST(Draw, HorizontalFastPathMatchesTheGeneralRule) {
     const std::array<kit::PointF, 2> seg{{{3, 2}, {25, 2}}};
     draw::polygon_outline(general, seg, kBase, 1);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 30; ++x) EXPECT_EQ(fast.get_at(x, y), general.get_at(x, y));
+        for (int x = 0; x < 30; ++x)
+            EXPECT_EQ(fast.get_at(x, y), general.get_at(x, y));
 }
 
 TEST(Blit, BlendsPerPixelAlphaCopiesOpaqueAndClips) {
@@ -150,8 +172,8 @@ TEST(Rotate, SizesFollowTheBoundingBoxOfTheTurnedPicture) {
         double degrees;
         int w, h;
     };
-    for (const Case& c : {Case{20, 19, 26}, Case{-20, 19, 26}, Case{0, 12, 24},
-                          Case{90, 24, 12}, Case{45, 25, 25}}) {
+    for (const Case& c : {Case{20, 19, 26}, Case{-20, 19, 26}, Case{0, 12, 24}, Case{90, 24, 12},
+                          Case{45, 25, 25}}) {
         const Surface r = kit::rotate(shot, c.degrees);
         EXPECT_EQ(r.width(), c.w) << c.degrees;
         EXPECT_EQ(r.height(), c.h) << c.degrees;

@@ -115,7 +115,8 @@ TEST_F(GameTest, PlayingFrameShowsTheHudAndScanlines) {
     auto any_pixel = [&](kit::Rect area, kit::Color c) {
         for (int y = area.y; y < area.bottom(); ++y)
             for (int x = area.x; x < area.right(); ++x)
-                if (y % 4 != 0 && screen.get_at(x, y) == c) return true;
+                if (y % 4 != 0 && screen.get_at(x, y) == c)
+                    return true;
         return false;
     };
     EXPECT_TRUE(any_pixel({20, 20, 150, 22}, WHITE));   // SCORE

@@ -23,8 +23,8 @@ TEST(Rect, FractionalMovesTruncateTowardZero) {
         double delta;
         int stored;
     };
-    for (const Case& c : {Case{10, 4.4, 14}, Case{3, -3.5, 0}, Case{0, -0.2, 0},
-                          Case{-1, -0.5, -1}, Case{5, 0.99, 5}, Case{-10, 4.4, -5}}) {
+    for (const Case& c : {Case{10, 4.4, 14}, Case{3, -3.5, 0}, Case{0, -0.2, 0}, Case{-1, -0.5, -1},
+                          Case{5, 0.99, 5}, Case{-10, 4.4, -5}}) {
         Rect r{c.start, c.start, 1, 1};
         r.move_x(c.delta);
         r.move_y(c.delta);
@@ -41,5 +41,5 @@ TEST(Rect, CollisionNeedsASharedPixel) {
     EXPECT_FALSE(a.collides({-5, -5, 5, 5}));  // touching the top-left corner
     EXPECT_FALSE(a.collides({3, 3, 0, 4}));    // empty rects collide with nothing
     EXPECT_FALSE((Rect{3, 3, 4, 0}).collides(a));
-    EXPECT_TRUE(a.collides({2, 2, 1, 1}));     // wholly inside
+    EXPECT_TRUE(a.collides({2, 2, 1, 1}));  // wholly inside
 }

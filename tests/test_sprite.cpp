@@ -17,7 +17,8 @@ std::shared_ptr<Box> box(int x, int y, int w = 10, int h = 10) {
 template <class T>
 std::vector<T*> raw(const std::vector<std::shared_ptr<T>>& v) {
     std::vector<T*> out;
-    for (auto& p : v) out.push_back(p.get());
+    for (auto& p : v)
+        out.push_back(p.get());
     return out;
 }
 
@@ -103,8 +104,10 @@ TEST(Collide, GroupsKillBothSidesAndSpentMembersTakeNoFurtherPart) {
     kit::SpriteGroup<Box> blocks, bullets;
     auto block1 = box(0, 0, 8, 8), block2 = box(8, 0, 8, 8), block3 = box(50, 0, 8, 8);
     auto wide = box(4, 0, 8, 8), narrow = box(9, 0, 2, 2);
-    for (auto& b : {block1, block2, block3}) blocks.add(b);
-    for (auto& b : {wide, narrow}) bullets.add(b);
+    for (auto& b : {block1, block2, block3})
+        blocks.add(b);
+    for (auto& b : {wide, narrow})
+        bullets.add(b);
     kit::collide_groups(blocks, bullets);
     // block1 takes the wide bullet; block2 still takes the narrow one.
     EXPECT_FALSE(block1->alive());
