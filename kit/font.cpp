@@ -13,7 +13,6 @@ namespace {
 
 struct Match {
     std::string path;
-    std::string family;
     int index = 0;
     bool bold = false;
 };
@@ -38,10 +37,6 @@ bool fontconfig_match(const std::string& family, bool bold, Match& out) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
         out.path = reinterpret_cast<const char*>(file);
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch && fam) {
-            out.family = reinterpret_cast<const char*>(fam);
-        }
         FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
         int weight = FC_WEIGHT_REGULAR;
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
@@ -60,8 +55,7 @@ void Font::Closer::operator()(TTF_Font* f) const {
     }
 }
 
-Font::Font(TTF_Font* font, std::string path, std::string family)
-    : font_(font), path_(std::move(path)), family_(std::move(family)) {}
+Font::Font(TTF_Font* font, std::string path) : font_(font), path_(std::move(path)) {}
 
 Font Font::find(const std::string& family, bool bold, int size) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -78,7 +72,7 @@ Font Font::find(const std::string& family, bool bold, int size) {
     if (bold && !m.bold) {
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);  // a fallback face without a bold cut
     }
-    return Font(font, m.path, m.family);
+    return Font(font, m.path);
 }
 
 int Font::line_height() const {

@@ -20,7 +20,6 @@ class Font {
 
     // Where the font was found, for diagnostics and tests.
     const std::string& path() const { return path_; }
-    const std::string& family() const { return family_; }
     int line_height() const;
 
     // Antialiased text in the colour on a transparent surface.
@@ -30,11 +29,10 @@ class Font {
     struct Closer {
         void operator()(TTF_Font* f) const;
     };
-    Font(TTF_Font* font, std::string path, std::string family);
+    Font(TTF_Font* font, std::string path);
 
     std::unique_ptr<TTF_Font, Closer> font_;
     std::string path_;
-    std::string family_;
 };
 
 }  // namespace kit

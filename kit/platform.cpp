@@ -162,9 +162,4 @@ std::string Platform::caption() const {
     return SDL_GetWindowTitle(window_);
 }
 
-std::string Platform::video_driver() const {
-    const char* d = SDL_GetCurrentVideoDriver();
-    return d ? d : "";
-}
-
 }  // namespace kit

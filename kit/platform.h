@@ -29,7 +29,6 @@ class Platform {
     Surface window_contents() const;
 
     std::string caption() const;
-    std::string video_driver() const;
 
   private:
     SDL_Window* window_ = nullptr;

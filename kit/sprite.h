@@ -68,12 +68,6 @@ class SpriteGroup : public GroupBase {
         members_.push_back(s);
         link(*s, this);
     }
-    void remove(T& s) {
-        if (linked(s, this)) {
-            unlink(s, this);
-            drop(s);
-        }
-    }
     void clear() {
         for (auto& m : members_) {
             unlink(*m, this);
