@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Plants one-line faults in a scratch copy of the tree, one at a time, and
+# checks that the fast tests (everything but the long soak runs) fail on each.
+#
+#   scripts/mutate.sh [WORD]    only the faults whose file or rule contains WORD
+#
+# The faults are listed in tests/mutations/*.txt, in blocks separated by blank
+# lines ('#' lines are comments):
+#
+#   file: app/rules.cpp
+#   find: exact text, found exactly once in the file
+#   into: the text that replaces it
+#   rule: the rule that the fault breaks
+#
+# Prints each fault as caught or MISSED (or BROKEN, when the text is not found
+# exactly once or the faulty tree does not build) and a total; the exit status
+# is 0 only when every fault was caught.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+word="${1:-}"
+jobs="$(nproc)"
+
+scripts/install-deps.sh test
+
+scratch="$root/build/mutate"
+src="$scratch/src"
+bld="$scratch/build"
+log="$scratch/log"
+mkdir -p "$src" "$log"
+
+# The scratch copy holds the tracked files as they stand in the work tree, so
+# uncommitted test changes count; unchanged files keep their times, which keeps
+# the rebuilds incremental.
+while IFS= read -r -d '' f; do
+    if ! cmp -s "$f" "$src/$f"; then
+        mkdir -p "$src/$(dirname "$f")"
+        cp -p "$f" "$src/$f"
+    fi
+done < <(git ls-files -z --cached --others --exclude-standard)
+
+cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "Building the unchanged tree..."
+if ! cmake --build "$bld" -j"$jobs" >"$log/base-build.txt" 2>&1; then
+    echo "The unchanged tree does not build: $log/base-build.txt" >&2
+    exit 2
+fi
+fast_tests() {
+    ctest --test-dir "$bld" -j"$jobs" -E '^soak\.play\.' --stop-on-failure "$@"
+}
+if ! fast_tests >"$log/base-tests.txt" 2>&1; then
+    echo "The fast tests fail on the unchanged tree: $log/base-tests.txt" >&2
+    exit 2
+fi
+
+# Prints the faults as NUL-separated records: file, find, into, rule.
+read_faults() {
+    local f line file find into rule
+    for f in tests/mutations/*.txt; do
+        file="" find="" into="" rule=""
+        while IFS= read -r line || [ -n "$line" ]; do
+            case "$line" in
+            "#"*) ;;
+            "file: "*) file="${line#file: }" ;;
+            "find: "*) find="${line#find: }" ;;
+            "into: "*) into="${line#into: }" ;;
+            "rule: "*) rule="${line#rule: }" ;;
+            "")
+                if [ -n "$file" ]; then printf '%s\0%s\0%s\0%s\0' "$file" "$find" "$into" "$rule"; fi
+                file="" find="" into="" rule=""
+                ;;
+            *)
+                echo "$f: a line of no known kind: $line" >&2
+                exit 2
+                ;;
+            esac
+        done <"$f"
+        if [ -n "$file" ]; then printf '%s\0%s\0%s\0%s\0' "$file" "$find" "$into" "$rule"; fi
+    done
+}
+
+# Replaces the one occurrence of FIND in the file; fails unless there is exactly one.
+plant() {
+    FIND="$2" INTO="$3" perl -0777 -i -pe '
+        my $n = () = /\Q$ENV{FIND}\E/g;
+        die "found $n times\n" unless $n == 1;
+        s/\Q$ENV{FIND}\E/$ENV{INTO}/;
+    ' "$1"
+}
+
+caught=0 missed=0 broken=0 n=0
+missed_list=()
+while IFS= read -r -d '' file && IFS= read -r -d '' find &&
+    IFS= read -r -d '' into && IFS= read -r -d '' rule; do
+    if [ -n "$word" ] && [[ "$file $rule" != *"$word"* ]]; then
+        continue
+    fi
+    n=$((n + 1))
+    target="$src/$file"
+    backup="$scratch/original"
+    label="$file: $rule"
+    if [ ! -f "$target" ]; then
+        echo "BROKEN  $label (no such file)"
+        broken=$((broken + 1))
+        continue
+    fi
+    cp -p "$target" "$backup"
+    if ! reason=$(plant "$target" "$find" "$into" 2>&1); then
+        echo "BROKEN  $label ('$find' $reason)"
+        broken=$((broken + 1))
+    elif ! cmake --build "$bld" -j"$jobs" >"$log/build-$n.txt" 2>&1; then
+        echo "BROKEN  $label (does not build: $log/build-$n.txt)"
+        broken=$((broken + 1))
+    elif fast_tests >"$log/tests-$n.txt" 2>&1; then
+        echo "MISSED  $label"
+        missed=$((missed + 1))
+        missed_list+=("$label")
+    else
+        failed=$(grep -m1 -oE '[0-9]+ - [^ ]+' "$log/tests-$n.txt" | head -1 || true)
+        echo "caught  $label${failed:+ (by ${failed#* - })}"
+        caught=$((caught + 1))
+    fi
+    # Restore with a fresh time stamp so that the next build recompiles it.
+    cp "$backup" "$target"
+    touch "$target"
+done < <(read_faults)
+
+echo
+echo "$n faults: $caught caught, $missed missed, $broken broken"
+for m in "${missed_list[@]}"; do echo "  missed: $m"; done
+[ "$missed" -eq 0 ] && [ "$broken" -eq 0 ] && [ "$n" -gt 0 ]
