@@ -1,21 +1,50 @@
 #include "kit/clock.h"
 
-#include <SDL.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace kit {
 namespace {
 
-// Sleeping is coarse (a millisecond or more of overshoot), so the last stretch
-// of every wait is spun on the high-resolution counter.
-constexpr double kSpinSeconds = 0.002;
+constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+
+// Until a few wake-ups have been seen, spin as long as a busy machine needs.
+constexpr double kInitialMarginSeconds = 0.002;
+// However late the wake-ups, never spin more than a quarter of a frame.
+constexpr double kCeilingSeconds = 0.004;
+constexpr std::size_t kMinSamples = 16;
+// The share of oversleeps the margin covers: rarer outliers are let through
+// (the frame is then late and not made up) rather than spun for every frame.
+constexpr double kCoverage = 0.99;
+
+std::uint64_t monotonic_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * kNanosPerSecond +
+           static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+void monotonic_sleep_until(std::uint64_t deadline) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(deadline / kNanosPerSecond);
+    ts.tv_nsec = static_cast<long>(deadline % kNanosPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
 
 FrameClock::Timer platform_timer() {
-    FrameClock::Timer t;
-    t.now = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); };
-    t.frequency = SDL_GetPerformanceFrequency();
-    const std::uint64_t freq = t.frequency;
-    t.sleep = [freq](std::uint64_t ticks) { SDL_Delay(static_cast<Uint32>(ticks * 1000 / freq)); };
-    return t;
+    // The kernel may otherwise defer a wake-up by the thread's timer slack
+    // (50 us by default) to batch it with others; ask for the least it allows.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return {
+        .now = monotonic_now, .sleep_until = monotonic_sleep_until, .frequency = kNanosPerSecond};
+}
+
+std::uint64_t ticks(double seconds, std::uint64_t frequency) {
+    return static_cast<std::uint64_t>(seconds * static_cast<double>(frequency));
 }
 
 }  // namespace
@@ -23,7 +52,24 @@ FrameClock::Timer platform_timer() {
 FrameClock::FrameClock(int fps) : FrameClock(fps, platform_timer()) {}
 
 FrameClock::FrameClock(int fps, Timer timer)
-    : timer_(std::move(timer)), period_((timer_.frequency + fps / 2) / fps) {}
+    : timer_(std::move(timer)),
+      period_((timer_.frequency + fps / 2) / fps),
+      ceiling_(ticks(kCeilingSeconds, timer_.frequency)),
+      margin_(ticks(kInitialMarginSeconds, timer_.frequency)) {}
+
+void FrameClock::learn(std::uint64_t oversleep) {
+    oversleeps_[seen_ % kWindow] = oversleep;
+    ++seen_;
+    const std::size_t n = std::min(seen_, kWindow);
+    if (n < kMinSamples) {
+        return;
+    }
+    std::array<std::uint64_t, kWindow> sorted = oversleeps_;
+    const auto rank = std::min(n - 1, static_cast<std::size_t>(kCoverage * static_cast<double>(n)));
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank),
+                     sorted.begin() + static_cast<std::ptrdiff_t>(n));
+    margin_ = std::min(ceiling_, sorted[rank]);
+}
 
 std::uint64_t FrameClock::wait() {
     const std::uint64_t start = timer_.now();
@@ -33,24 +79,25 @@ std::uint64_t FrameClock::wait() {
         return 0;
     }
     const std::uint64_t deadline = last_end_ + period_;
-    if (start < deadline) {
-        const auto spin = static_cast<std::uint64_t>(kSpinSeconds * timer_.frequency);
-        const std::uint64_t remaining = deadline - start;
-        if (remaining > spin) {
-            timer_.sleep(remaining - spin);
-        }
-        std::uint64_t now = timer_.now();
-        while (now < deadline) {
-            now = timer_.now();
-        }
-        // Anchoring on the deadline rather than on the observed end keeps the
-        // spin's tiny overshoot from adding up, so the average holds at exactly
-        // one period; a sleep that overshot for real counts from where it ended.
-        const auto tolerance = timer_.frequency / 5000;  // 0.2 ms
-        last_end_ = (now - deadline <= tolerance) ? deadline : now;
-    } else {
+    if (start >= deadline) {
         last_end_ = start;  // late: no wait and nothing made up
+        return 0;
     }
+    std::uint64_t now = start;
+    if (deadline - start > margin_) {
+        const std::uint64_t wake = deadline - margin_;
+        timer_.sleep_until(wake);
+        now = timer_.now();
+        learn(now > wake ? now - wake : 0);
+    }
+    while (now < deadline) {
+        now = timer_.now();
+    }
+    // Anchoring on the deadline rather than on the observed end keeps the
+    // spin's tiny overshoot from adding up, so the average holds at exactly
+    // one period; a sleep that overshot for real counts from where it ended.
+    const auto tolerance = timer_.frequency / 5000;  // 0.2 ms
+    last_end_ = (now - deadline <= tolerance) ? deadline : now;
     return last_end_ - start;
 }
 

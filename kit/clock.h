@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -7,12 +9,17 @@ namespace kit {
 
 // Paces frames at a fixed rate: each wait lasts what is left of one period
 // since the previous wait ended, and nothing after a late frame.
+//
+// It sleeps to an absolute deadline short of the frame's end by a margin, then
+// spins the rest. The margin is learned: a high percentile of the oversleeps
+// seen over the last few seconds, so a machine that wakes on time spins almost
+// nothing and one that wakes late spins enough to stay on time.
 class FrameClock {
   public:
     struct Timer {
-        std::function<std::uint64_t()> now;        // ticks
-        std::function<void(std::uint64_t)> sleep;  // coarse sleep, ticks
-        std::uint64_t frequency = 1;               // ticks per second
+        std::function<std::uint64_t()> now;              // ticks
+        std::function<void(std::uint64_t)> sleep_until;  // until now() reads this, or later
+        std::uint64_t frequency = 1;                     // ticks per second
     };
 
     explicit FrameClock(int fps);  // the platform's timer
@@ -22,10 +29,18 @@ class FrameClock {
     std::uint64_t wait();
 
   private:
+    static constexpr std::size_t kWindow = 256;  // oversleeps remembered, ~4 s of frames
+
+    void learn(std::uint64_t oversleep);
+
     Timer timer_;
     std::uint64_t period_;
+    std::uint64_t ceiling_;  // the most a wait spins, however late the wake-ups
+    std::uint64_t margin_;   // how far short of the deadline the sleep ends
     std::uint64_t last_end_ = 0;
     bool started_ = false;
+    std::array<std::uint64_t, kWindow> oversleeps_{};
+    std::size_t seen_ = 0;
 };
 
 }  // namespace kit

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "kit/clock.h"
 #include "kit/font.h"
 #include "kit/random.h"
 
@@ -25,50 +24,6 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
         EXPECT_LE(u, 5.0);
     }
     EXPECT_EQ(seen.size(), 5u);  // both ends are reached
-}
-
-namespace {
-
-// A fake timer: sleeping and spinning both advance time, and the frame's own
-// work is simulated by moving the time between waits.
-struct FakeTime {
-    std::uint64_t now = 1000;
-    kit::FrameClock::Timer timer() {
-        kit::FrameClock::Timer t;
-        t.frequency = 1'000'000'000;
-        t.now = [this] { return now += 1000; };  // each reading costs 1 us
-        t.sleep = [this](std::uint64_t ticks) { now += ticks; };
-        return t;
-    }
-};
-
-}  // namespace
-
-TEST(FrameClock, WaitsTheRestOfThePeriodAndNeverAfterALateFrame) {
-    FakeTime time;
-    kit::FrameClock clock(60, time.timer());
-    clock.wait();
-    const std::uint64_t start = time.now;
-    time.now += 5'000'000;  // 5 ms of work
-    const std::uint64_t waited = clock.wait();
-    EXPECT_NEAR(static_cast<double>(waited), 16'666'667 - 5'000'000 - 1000, 3000);
-    EXPECT_NEAR(static_cast<double>(time.now - start), 16'666'667, 3000);
-
-    time.now += 30'000'000;  // a late frame
-    EXPECT_EQ(clock.wait(), 0u);
-}
-
-TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
-    FakeTime time;
-    kit::FrameClock clock(60, time.timer());
-    clock.wait();
-    const std::uint64_t start = time.now;
-    for (int i = 0; i < 600; ++i) {
-        time.now += 3'000'000;
-        clock.wait();
-    }
-    const double seconds = (time.now - start) / 1e9;
-    EXPECT_NEAR(600 / seconds, 60.0, 0.005);
 }
 
 TEST(Font, FindsAFaceForMissingFamiliesAndRendersTransparentText) {

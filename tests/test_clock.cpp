@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kit/clock.h"
+
+namespace {
+
+constexpr std::uint64_t kPeriod = 16'666'667;  // 1/60 s in nanoseconds, rounded
+constexpr std::uint64_t kRead = 1'000;         // what one reading of the time costs
+
+// A fake machine counting nanoseconds: reading the time costs 1 us, a sleep
+// wakes later than asked by the next of a repeating list of oversleeps, and the
+// frame's own work is simulated by moving the time between waits.
+struct FakeMachine {
+    std::uint64_t now = 1'000'000;
+    std::vector<std::uint64_t> oversleeps{0};
+    std::size_t sleeps = 0;
+    std::uint64_t asked = 0;      // the wake-up time of the latest sleep
+    std::uint64_t overslept = 0;  // by how much that sleep overshot it
+    std::uint64_t woke = 0;       // when it returned
+
+    kit::FrameClock::Timer timer() {
+        kit::FrameClock::Timer t;
+        t.frequency = 1'000'000'000;
+        t.now = [this] { return now += kRead; };
+        t.sleep_until = [this](std::uint64_t when) {
+            overslept = oversleeps[sleeps++ % oversleeps.size()];
+            asked = when;
+            now = std::max(now, when) + overslept;
+            woke = now;
+        };
+        return t;
+    }
+};
+
+// `count` copies of `usual`, the last one replaced by `outlier`.
+std::vector<std::uint64_t> one_in(std::size_t count, std::uint64_t usual, std::uint64_t outlier) {
+    std::vector<std::uint64_t> v(count, usual);
+    v.back() = outlier;
+    return v;
+}
+
+}  // namespace
+
+TEST(FrameClock, WaitsTheRestOfThePeriodSinceThePreviousWaitEnded) {
+    FakeMachine m;
+    kit::FrameClock clock(60, m.timer());
+    EXPECT_EQ(clock.wait(), 0u);  // the first wait only starts the count
+    std::uint64_t previous_end = m.now;
+    for (const std::uint64_t work :
+         std::initializer_list<std::uint64_t>{5'000'000, 0, 16'000'000, 12'345'678}) {
+        m.now += work;
+        const std::uint64_t waited = clock.wait();
+        // The wait began one reading after the work ended.
+        EXPECT_NEAR(static_cast<double>(waited), static_cast<double>(kPeriod - work - kRead),
+                    static_cast<double>(kRead))
+            << "work " << work;
+        EXPECT_GE(m.now - previous_end, kPeriod) << "work " << work;
+        EXPECT_LE(m.now - previous_end, kPeriod + kRead) << "work " << work;
+        previous_end += kPeriod;
+    }
+}
+
+// A late frame gets no wait, and the frames after it are not hurried to make
+// up for it: each still lasts a whole period from the late frame's end.
+TEST(FrameClock, LateFrameGetsNoWaitAndIsNotMadeUp) {
+    for (const std::uint64_t late_work :
+         std::initializer_list<std::uint64_t>{kPeriod + 1, 30'000'000, 100'000'000}) {
+        FakeMachine m;
+        kit::FrameClock clock(60, m.timer());
+        clock.wait();
+        m.now += 5'000'000;
+        clock.wait();
+        m.now += late_work;
+        EXPECT_EQ(clock.wait(), 0u) << "late work " << late_work;
+        std::uint64_t previous_end = m.now;  // the late frame ended on this reading
+        for (int frame = 0; frame < 4; ++frame) {
+            m.now += 5'000'000;
+            const std::uint64_t waited = clock.wait();
+            EXPECT_NEAR(static_cast<double>(waited),
+                        static_cast<double>(kPeriod - 5'000'000 - kRead),
+                        static_cast<double>(kRead))
+                << "late work " << late_work << ", frame " << frame << " after it";
+            EXPECT_GE(m.now - previous_end, kPeriod);
+            EXPECT_LE(m.now - previous_end, kPeriod + kRead);
+            previous_end = m.now;
+        }
+    }
+}
+
+// The spin before each deadline is the margin learned from recent wake-ups:
+// the 99th percentile of the last 256 oversleeps (each including the reading
+// that noticed it), so a machine that wakes on time barely spins, one that
+// wakes late spins more, and rare outliers are not chased.
+TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
+    struct Case {
+        std::string machine;
+        std::vector<std::uint64_t> oversleeps;
+        std::uint64_t margin;     // worked out by hand from the list
+        std::uint64_t mean_spin;  // likewise: margin - oversleep - reading, averaged
+    };
+    const Case cases[] = {
+        {"oversleeps 0.1 ms", {100'000}, 101'000, 0},
+        {"oversleeps 2 ms", {2'000'000}, 2'001'000, 0},
+        {"oversleeps 0.05 or 0.1 ms", {50'000, 100'000}, 101'000, 25'000},
+        {"oversleeps 1 or 2 ms", {1'000'000, 2'000'000}, 2'001'000, 500'000},
+        // 5 or 6 of the last 256 are 3 ms: more than 1 %, so covered.
+        {"one 3 ms wake-up in 50", one_in(50, 100'000, 3'000'000), 3'001'000, 2'842'000},
+        // 1 or 2 of the last 256: under 1 %, so those frames are late instead.
+        {"one 3 ms wake-up in 200", one_in(200, 100'000, 3'000'000), 101'000, 0},
+    };
+    for (const Case& c : cases) {
+        FakeMachine m;
+        m.oversleeps = c.oversleeps;
+        kit::FrameClock clock(60, m.timer());
+        clock.wait();
+        for (int frame = 0; frame < 300; ++frame) {  // learning
+            m.now += 3'000'000;
+            clock.wait();
+        }
+        std::uint64_t spun = 0;
+        int frames = 0;
+        int late = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            m.now += 3'000'000;
+            const std::uint64_t begun = m.now;
+            clock.wait();
+            ASSERT_GT(m.asked, begun) << c.machine << ": every frame sleeps";
+            if (m.overslept + kRead > c.margin) {
+                ++late;  // woke past the deadline: nothing left to spin
+                EXPECT_EQ(m.now, m.woke + kRead) << c.machine;
+                continue;
+            }
+            // The sleep ended `margin` before the deadline, the spin at it.
+            EXPECT_GE(m.now - m.asked, c.margin) << c.machine << ", frame " << frame;
+            EXPECT_LT(m.now - m.asked, c.margin + kRead) << c.machine << ", frame " << frame;
+            spun += m.now - (m.woke + kRead);
+            ++frames;
+        }
+        EXPECT_NEAR(static_cast<double>(spun) / frames, static_cast<double>(c.mean_spin),
+                    static_cast<double>(kRead))
+            << c.machine;
+        EXPECT_EQ(late, c.margin == 101'000 && c.oversleeps.size() == 200 ? 2 : 0) << c.machine;
+    }
+}
+
+TEST(FrameClock, NeverSpinsMoreThanAQuarterOfAFrame) {
+    FakeMachine m;
+    m.oversleeps = {10'000'000};
+    kit::FrameClock clock(60, m.timer());
+    clock.wait();
+    std::uint64_t previous_end = m.now;
+    for (int frame = 0; frame < 300; ++frame) {
+        m.now += 3'000'000;
+        clock.wait();
+        // Every frame wakes late, so each counts from its own end. The first
+        // sixteen sleeps keep the starting margin; after that it is learned.
+        const std::uint64_t margin = frame < 16 ? 2'000'000 : 4'000'000;
+        EXPECT_EQ(previous_end + kPeriod - m.asked, margin) << "frame " << frame;
+        EXPECT_EQ(m.now, m.woke + kRead);
+        previous_end = m.now;
+    }
+}
+
+TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
+    FakeMachine m;
+    m.oversleeps = {50'000, 120'000, 80'000, 1'500'000, 90'000};
+    kit::FrameClock clock(60, m.timer());
+    clock.wait();
+    const std::uint64_t start = m.now;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        m.now += seed % 15'000'000;  // 0 to 15 ms of work
+        clock.wait();
+        ASSERT_LT(m.now - start - (i + 1) * kPeriod, kRead) << "frame " << i;
+    }
+    const double seconds = static_cast<double>(m.now - start) / 1e9;
+    EXPECT_NEAR(600 / seconds, 1e9 / kPeriod, 1e-5);
+}
