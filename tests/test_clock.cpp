@@ -127,7 +127,8 @@ TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
         int frames = 0;
         int late = 0;
         for (int frame = 0; frame < 400; ++frame) {
-            m.now += 3'000'000;
+            // Every other frame leaves barely more than the margin: still a sleep.
+            m.now += frame % 2 ? 3'000'000 : kPeriod - c.margin - 50'000 - kRead;
             const std::uint64_t begun = m.now;
             clock.wait();
             ASSERT_GT(m.asked, begun) << c.machine << ": every frame sleeps";
