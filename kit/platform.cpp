@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdint>
 #include <cstring>
 
 #include "kit/error.h"
+#include "kit/window_pixels.h"
 
 namespace kit {
 namespace {
@@ -35,6 +35,12 @@ Key key_from_sdl(SDL_Keycode sym) {
 }  // namespace
 
 Platform::Platform(const std::string& caption, int width, int height) {
+    // Without this, SDL on Linux backs the window surface with an OpenGL
+    // texture whenever it finds OpenGL at all, which on a software rasterizer
+    // brings its threads and ~90 MiB and costs more CPU per frame than the
+    // game itself. Shared memory with the X server shows the same pixels.
+    // Default priority: the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("cannot start the video system");
     }
@@ -112,27 +118,8 @@ void Platform::present(const Surface& frame) {
     if (SDL_MUSTLOCK(target)) {
         SDL_LockSurface(target);
     }
-    const int w = std::min(frame.width(), target->w);
-    const int h = std::min(frame.height(), target->h);
-    const Uint32 format = target->format->format;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        // The frame's own word layout, the usual case: copy the rows instead of
-        // going through SDL's general converter, which costs as much as the rest
-        // of a frame. The unused top byte of RGB888 is zeroed, as SDL does.
-        const std::uint32_t mask = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        for (int y = 0; y < h; ++y) {
-            const std::uint32_t* src = frame.pixels() + static_cast<std::size_t>(y) * frame.width();
-            auto* dst =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                 static_cast<std::size_t>(y) * target->pitch);
-            for (int x = 0; x < w; ++x) {
-                dst[x] = src[x] & mask;
-            }
-        }
-    } else {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, format,
-                          target->pixels, target->pitch);
-    }
+    write_pixels(frame, target->format->format, target->pixels, target->pitch, target->w,
+                 target->h);
     if (SDL_MUSTLOCK(target)) {
         SDL_UnlockSurface(target);
     }
@@ -146,12 +133,11 @@ Surface Platform::window_contents() const {
     if (!target) {
         fail("lost the window surface");
     }
-    Surface out(target->w, target->h);
     if (SDL_MUSTLOCK(target)) {
         SDL_LockSurface(target);
     }
-    SDL_ConvertPixels(target->w, target->h, target->format->format, target->pixels, target->pitch,
-                      SDL_PIXELFORMAT_ARGB8888, out.pixels(), target->w * 4);
+    Surface out =
+        read_pixels(target->format->format, target->pixels, target->pitch, target->w, target->h);
     if (SDL_MUSTLOCK(target)) {
         SDL_UnlockSurface(target);
     }

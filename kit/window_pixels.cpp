@@ -1,0 +1,43 @@
+#include "kit/window_pixels.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace kit {
+
+void write_pixels(const Surface& frame, std::uint32_t format, void* pixels, int pitch, int width,
+                  int height) {
+    const int w = std::min(frame.width(), width);
+    const int h = std::min(frame.height(), height);
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        // The frame's own word layout, the usual case: copy the rows instead of
+        // going through SDL's general converter, which costs as much as the rest
+        // of a frame. The unused top byte of RGB888 is zeroed, as SDL does.
+        const std::uint32_t mask = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* src = frame.pixels() + static_cast<std::size_t>(y) * frame.width();
+            auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                         static_cast<std::size_t>(y) * pitch);
+            for (int x = 0; x < w; ++x) {
+                dst[x] = src[x] & mask;
+            }
+        }
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, format,
+                          pixels, pitch);
+    }
+}
+
+Surface read_pixels(std::uint32_t format, const void* pixels, int pitch, int width, int height) {
+    Surface out(width, height);
+    SDL_ConvertPixels(width, height, format, pixels, pitch, SDL_PIXELFORMAT_ARGB8888, out.pixels(),
+                      width * 4);
+    // Formats without alpha read back as transparent; the window shows no alpha.
+    for (int i = 0; i < width * height; ++i) {
+        out.pixels()[i] |= 0xFF000000u;
+    }
+    return out;
+}
+
+}  // namespace kit
