@@ -11,10 +11,12 @@ namespace {
 
 constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
 
-// Until a few wake-ups have been seen, spin as long as a busy machine needs.
-constexpr double kInitialMarginSeconds = 0.002;
-// However late the wake-ups, never spin more than a quarter of a frame.
-constexpr double kCeilingSeconds = 0.004;
+// Until a few wake-ups have been seen, a margin that covers most machines.
+constexpr double kInitialMarginSeconds = 0.001;
+// However late the wake-ups, never spin longer than the old fixed spin: on a
+// machine that wakes later than this, spinning more buys little and costs the
+// whole machine.
+constexpr double kCeilingSeconds = 0.002;
 constexpr std::size_t kMinSamples = 16;
 // The share of oversleeps the margin covers: rarer outliers are let through
 // (the frame is then late and not made up) rather than spun for every frame.

@@ -35,7 +35,7 @@ class FrameClock {
 
     Timer timer_;
     std::uint64_t period_;
-    std::uint64_t ceiling_;  // the most a wait spins, however late the wake-ups
+    std::uint64_t ceiling_;  // the most a margin grows, however late the wake-ups
     std::uint64_t margin_;   // how far short of the deadline the sleep ends
     std::uint64_t last_end_ = 0;
     bool started_ = false;

@@ -106,11 +106,11 @@ TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
     };
     const Case cases[] = {
         {"oversleeps 0.1 ms", {100'000}, 101'000, 0},
-        {"oversleeps 2 ms", {2'000'000}, 2'001'000, 0},
+        {"oversleeps 1.5 ms", {1'500'000}, 1'501'000, 0},
         {"oversleeps 0.05 or 0.1 ms", {50'000, 100'000}, 101'000, 25'000},
-        {"oversleeps 1 or 2 ms", {1'000'000, 2'000'000}, 2'001'000, 500'000},
-        // 5 or 6 of the last 256 are 3 ms: more than 1 %, so covered.
-        {"one 3 ms wake-up in 50", one_in(50, 100'000, 3'000'000), 3'001'000, 2'842'000},
+        {"oversleeps 0.5 or 1.5 ms", {500'000, 1'500'000}, 1'501'000, 500'000},
+        // 5 or 6 of the last 256 are 1.5 ms: more than 1 %, so covered.
+        {"one 1.5 ms wake-up in 50", one_in(50, 100'000, 1'500'000), 1'501'000, 1'372'000},
         // 1 or 2 of the last 256: under 1 %, so those frames are late instead.
         {"one 3 ms wake-up in 200", one_in(200, 100'000, 3'000'000), 101'000, 0},
     };
@@ -150,7 +150,7 @@ TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
     }
 }
 
-TEST(FrameClock, NeverSpinsMoreThanAQuarterOfAFrame) {
+TEST(FrameClock, MarginNeverGrowsPastTwoMilliseconds) {
     FakeMachine m;
     m.oversleeps = {10'000'000};
     kit::FrameClock clock(60, m.timer());
@@ -161,7 +161,7 @@ TEST(FrameClock, NeverSpinsMoreThanAQuarterOfAFrame) {
         clock.wait();
         // Every frame wakes late, so each counts from its own end. The first
         // sixteen sleeps keep the starting margin; after that it is learned.
-        const std::uint64_t margin = frame < 16 ? 2'000'000 : 4'000'000;
+        const std::uint64_t margin = frame < 16 ? 1'000'000 : 2'000'000;
         EXPECT_EQ(previous_end + kPeriod - m.asked, margin) << "frame " << frame;
         EXPECT_EQ(m.now, m.woke + kRead);
         previous_end = m.now;
@@ -170,7 +170,7 @@ TEST(FrameClock, NeverSpinsMoreThanAQuarterOfAFrame) {
 
 TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
     FakeMachine m;
-    m.oversleeps = {50'000, 120'000, 80'000, 1'500'000, 90'000};
+    m.oversleeps = {50'000, 120'000, 80'000, 900'000, 90'000};
     kit::FrameClock clock(60, m.timer());
     clock.wait();
     const std::uint64_t start = m.now;
