@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/stats.h"
+
 // Shared by the frame scenes, the out-of-process probes and the summary.
 namespace bench {
 
@@ -12,9 +14,6 @@ inline constexpr unsigned kSeed = 20240611;
 
 // Median frame time in milliseconds of each scene's final run, by scene name.
 std::map<std::string, double>& scene_medians();
-
-double median(std::vector<double> values);
-double percentile(std::vector<double> values, double p);
 
 // The probes, each meant to run in a process of its own. Each prints one
 // line of "key=value" pairs on stdout for the parent to read.

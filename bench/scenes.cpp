@@ -21,19 +21,6 @@ std::map<std::string, double>& scene_medians() {
     return medians;
 }
 
-double median(std::vector<double> values) {
-    return percentile(std::move(values), 0.5);
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(i, values.size() - 1)];
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -1,13 +1,91 @@
 #!/usr/bin/env bash
-# Builds a release build with the benchmarks and runs them: the cost of a
-# frame in each scene, start-up, peak memory and frame pacing, each figure
-# printed beside its target. Arguments go to the benchmark, for example
-#   scripts/bench.sh --benchmark_filter=Busy --no-probes
+# Builds a release build with the benchmarks and runs them, each figure printed
+# beside its target:
+#  - headless, in-process (SDL's dummy drivers): the cost of a frame in each
+#    scene, start-up, peak memory and the clock's pacing;
+#  - from outside, the game as it ships under a real X server (Xvfb, started
+#    here): launch to first frame, peak memory and threads, CPU per frame on
+#    the title and while playing, and pacing at each present, beside the floor
+#    (a program that only presents through the same window path).
+#
+#   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
+#                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
+#                    [other arguments go to the headless benchmark]
+#
+# --options also measures SDL's OpenGL-backed window surface for the game and
+# the floor; --baseline=REV (implies --options) builds the game as it was at a
+# git revision and measures it on SDL's default path and on shared memory.
+# The whole run takes about 2 minutes, 3 more with --baseline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs="$(nproc)"
 
+headless=1
+outside=1
+options=0
+baseline=""
+bench_args=()
+outside_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --no-headless) headless=0 ;;
+    --no-outside) outside=0 ;;
+    --options) options=1 ;;
+    --baseline=*) baseline="${arg#--baseline=}"; options=1 ;;
+    --launches=* | --title-seconds=* | --play-seconds=*) outside_args+=("$arg") ;;
+    *) bench_args+=("$arg") ;;
+  esac
+done
+
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNEX_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$jobs"
-exec build/bench/bench/quarnex_bench "$@"
+cmake --build build/bench -j"$jobs" \
+  --target quarnex quarnex_bench quarnex_outside quarnex_floor present_stamps
+
+if [ "$headless" = 1 ]; then
+  echo "== Headless, in-process (dummy drivers)"
+  build/bench/bench/quarnex_bench ${bench_args[@]+"${bench_args[@]}"}
+fi
+[ "$outside" = 1 ] || exit 0
+
+if [ -n "$baseline" ]; then
+  rev="$(git rev-parse --short "$baseline")"
+  old="build/baseline-$rev"
+  if [ ! -x "$old/build/quarnex" ]; then
+    rm -rf "$old" && mkdir -p "$old/src"
+    git archive "$rev" | tar -x -C "$old/src"
+    cmake -S "$old/src" -B "$old/build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
+    cmake --build "$old/build" -j"$jobs" --target quarnex
+  fi
+fi
+
+# A display of our own, on whichever number is free.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$display_file")"
+
+bin=build/bench
+game="$bin/quarnex"
+floor="$bin/bench/quarnex_floor"
+option_args=()
+if [ "$options" = 1 ]; then
+  gl="SDL_FRAMEBUFFER_ACCELERATION=1"
+  option_args+=("--option=game, OpenGL window surface;$game;$gl")
+  option_args+=("--option=floor, OpenGL window surface;$floor;$gl")
+  if [ -n "$baseline" ]; then
+    option_args+=("--option=$rev (old clock), SDL's default path;$old/build/quarnex;")
+    option_args+=("--option=$rev (old clock), shared memory;$old/build/quarnex;SDL_FRAMEBUFFER_ACCELERATION=0")
+    option_args+=("--option=$rev (old clock), OpenGL window surface;$old/build/quarnex;$gl")
+  fi
+fi
+echo "== From outside (Xvfb 1024x768x24, SDL's dummy sound card)"
+"$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
+  --shim="$bin/bench/libpresent_stamps.so" \
+  ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"}

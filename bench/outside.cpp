@@ -1,0 +1,323 @@
+// One subject measured from outside: fresh launches timed to their first
+// present, then one session on the title and in scripted play.
+#include "bench/outside.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "bench/stats.h"
+
+namespace outside {
+namespace {
+
+constexpr double kPeriodMs = 1000.0 / 60.0;
+
+double now_s() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void sleep_s(double seconds) {
+    const auto ns = static_cast<long long>(seconds * 1e9);
+    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+// Starts a program with its output silenced (its errors too for a helper);
+// `env` adds to or replaces this process's environment in the child only.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            bool helper = false) {
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (helper) {
+        dup2(null, STDERR_FILENO);
+    }
+    for (const std::string& e : env) {
+        const auto eq = e.find('=');
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+bool exited(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// Asks politely (SDL turns SIGTERM into a quit request), then insists.
+void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (exited(pid)) {
+            return;
+        }
+        sleep_s(0.01);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Runs a helper to its end.
+int run(const std::vector<std::string>& argv) {
+    const pid_t pid = spawn(argv, {}, true);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The stamp file the preloaded library writes: a count, then the stamps.
+std::uint64_t stamp_count(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::uint64_t count = 0;
+    if (fd >= 0) {
+        if (pread(fd, &count, sizeof count, 0) != sizeof count) {
+            count = 0;
+        }
+        close(fd);
+    }
+    return count;
+}
+
+std::vector<double> stamps_s(const std::string& path) {
+    const std::uint64_t count = stamp_count(path);
+    std::vector<std::uint64_t> raw(count);
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return {};
+    }
+    const auto bytes = static_cast<ssize_t>(count * sizeof(std::uint64_t));
+    const bool ok = pread(fd, raw.data(), static_cast<std::size_t>(bytes), 8) == bytes;
+    close(fd);
+    std::vector<double> out;
+    if (ok) {
+        for (const std::uint64_t ns : raw) {
+            out.push_back(static_cast<double>(ns) / 1e9);
+        }
+    }
+    return out;
+}
+
+// Waits for the first present; false if the program ends or takes 10 s.
+bool await_first_present(pid_t pid, const std::string& stamps) {
+    const double give_up = now_s() + 10;
+    while (stamp_count(stamps) == 0) {
+        if (exited(pid) || now_s() > give_up) {
+            return false;
+        }
+        sleep_s(0.001);
+    }
+    return true;
+}
+
+// Whole-process CPU seconds, every thread, from the kernel's accounting.
+double cpu_s(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(f, line);
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {  // fields 14 and 15
+        if (i == 14) {
+            utime = std::atof(field.c_str());
+        } else if (i == 15) {
+            stime = std::atof(field.c_str());
+        }
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds used by the whole machine, all cores.
+double machine_cpu_s() {
+    std::ifstream f("/proc/stat");
+    std::string cpu;
+    double busy = 0, v = 0;
+    f >> cpu;
+    for (int i = 0; i < 8 && f >> v; ++i) {
+        if (i != 3 && i != 4) {  // neither idle nor waiting for I/O
+            busy += v;
+        }
+    }
+    return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double status_field(pid_t pid, const std::string& name) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    double value = 0;
+    while (f >> key) {
+        if (key == name + ":") {
+            f >> value;
+            return value;
+        }
+        f.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+int presents_between(const std::vector<double>& stamps, double from, double to) {
+    return static_cast<int>(std::count_if(stamps.begin(), stamps.end(),
+                                          [&](double t) { return t >= from && t <= to; }));
+}
+
+void pacing(const std::vector<double>& stamps, double from, double to, Figures& f) {
+    std::vector<double> in;
+    std::copy_if(stamps.begin(), stamps.end(), std::back_inserter(in),
+                 [&](double t) { return t >= from && t <= to; });
+    if (in.size() < 2) {
+        return;
+    }
+    std::vector<double> dev;
+    int within = 0;
+    for (std::size_t i = 1; i < in.size(); ++i) {
+        const double d = (in[i] - in[i - 1]) * 1000.0 - kPeriodMs;
+        dev.push_back(std::abs(d));
+        within += std::abs(d) <= 0.5;
+        f.late += d > 0.5;
+        f.early += d < -0.5;
+    }
+    f.intervals = static_cast<int>(dev.size());
+    f.mean_fps = static_cast<double>(dev.size()) / (in.back() - in.front());
+    f.within_half_ms = static_cast<double>(within) / static_cast<double>(dev.size());
+    f.p99_dev_ms = bench::percentile(dev, 0.99);
+    f.p995_dev_ms = bench::percentile(dev, 0.995);
+    f.max_dev_ms = bench::percentile(dev, 1.0);
+}
+
+// Sweeps left and right, firing twice a sweep, for at least `seconds`.
+std::vector<std::string> play_script(double seconds) {
+    std::vector<std::string> argv{"xdotool"};
+    for (double t = 0; t < seconds; t += 1.6) {
+        for (const char* key : {"Left", "Right"}) {
+            for (const std::string& w :
+                 {std::string("keydown"), std::string(key), std::string("sleep"),
+                  std::string("0.4"), std::string("key"), std::string("space"),
+                  std::string("sleep"), std::string("0.4"), std::string("keyup"),
+                  std::string(key)}) {
+                argv.push_back(w);
+            }
+        }
+    }
+    return argv;
+}
+
+}  // namespace
+
+Figures measure(const Subject& subject, const Settings& settings) {
+    Figures f;
+    const std::string stamps = settings.work_dir + "/stamps-" + std::to_string(getpid());
+    std::vector<std::string> env = subject.env;
+    env.push_back("LD_PRELOAD=" + settings.shim);
+    env.push_back("PRESENT_STAMPS_FILE=" + stamps);
+    const auto launch = [&]() -> pid_t {
+        unlink(stamps.c_str());
+        return spawn({subject.program}, env);
+    };
+
+    for (int i = 0; i < settings.launches; ++i) {
+        const double start = now_s();
+        const pid_t pid = launch();
+        const bool shown = await_first_present(pid, stamps);
+        const std::vector<double> s = stamps_s(stamps);
+        stop(pid);
+        if (!shown || s.empty()) {
+            f.error = "no frame presented within 10 s";
+            return f;
+        }
+        f.launch_ms.push_back((s.front() - start) * 1000.0);
+    }
+
+    const pid_t pid = launch();
+    if (!await_first_present(pid, stamps)) {
+        stop(pid);
+        f.error = "no frame presented within 10 s";
+        return f;
+    }
+    // Keys typed through the X server reach the window that has the focus.
+    if (run({"xdotool", "search", "--sync", "--pid", std::to_string(pid), ".", "windowfocus",
+             "--sync"}) != 0) {
+        stop(pid);
+        f.error = "cannot focus the window";
+        return f;
+    }
+    sleep_s(1.0);
+
+    const double title_from = now_s();
+    const double title_cpu0 = cpu_s(pid);
+    sleep_s(settings.title_s);
+    const double title_cpu1 = cpu_s(pid);
+    const double title_to = now_s();
+
+    run({"xdotool", "key", "space"});
+    const pid_t script = spawn(play_script(settings.play_s + 1.0), {}, true);
+    sleep_s(0.5);
+    const double play_from = now_s();
+    const double play_cpu0 = cpu_s(pid);
+    const double machine0 = machine_cpu_s();
+    sleep_s(settings.play_s);
+    const double play_cpu1 = cpu_s(pid);
+    const double machine1 = machine_cpu_s();
+    const double play_to = now_s();
+    f.peak_rss_mib = status_field(pid, "VmHWM") / 1024.0;
+    f.threads = static_cast<int>(status_field(pid, "Threads"));
+    waitpid(script, nullptr, 0);
+    stop(pid);
+
+    const std::vector<double> s = stamps_s(stamps);
+    unlink(stamps.c_str());
+    const int title_frames = presents_between(s, title_from, title_to);
+    const int play_frames = presents_between(s, play_from, play_to);
+    if (title_frames == 0 || play_frames == 0) {
+        f.error = "no frames presented while measuring";
+        return f;
+    }
+    f.title_cpu_ms = (title_cpu1 - title_cpu0) * 1000.0 / title_frames;
+    f.play_cpu_ms = (play_cpu1 - play_cpu0) * 1000.0 / play_frames;
+    f.play_core_share = (play_cpu1 - play_cpu0) / (play_to - play_from);
+    const double others = (machine1 - machine0) - (play_cpu1 - play_cpu0);
+    f.others_busy = std::max(
+        0.0, others / ((play_to - play_from) * static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN))));
+    pacing(s, play_from, play_to, f);
+    return f;
+}
+
+std::vector<double> oversleeps_ms(int frames) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    std::vector<double> late;
+    double deadline = now_s();
+    for (int i = 0; i < frames; ++i) {
+        deadline += kPeriodMs / 1000.0;
+        const auto ns = static_cast<long long>(deadline * 1e9);
+        const timespec ts{static_cast<time_t>(ns / 1'000'000'000),
+                          static_cast<long>(ns % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+        }
+        late.push_back((now_s() - deadline) * 1000.0);
+    }
+    return late;
+}
+
+}  // namespace outside

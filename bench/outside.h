@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Measuring a program from outside, as a player runs it: in a process of its
+// own on the X display in $DISPLAY, with its presents timed by the preloaded
+// stamping library and its costs read from the kernel's accounting.
+namespace outside {
+
+struct Subject {
+    std::string label;
+    std::string program;
+    std::vector<std::string> env;  // NAME=value, on top of the bench's own
+};
+
+struct Settings {
+    std::string shim;      // the present-stamping library
+    std::string work_dir;  // where the stamp files go
+    int launches = 5;      // fresh processes timed to their first frame
+    double title_s = 5;    // CPU measured on the title screen
+    double play_s = 10;    // CPU, pacing and memory measured while playing
+};
+
+struct Figures {
+    std::string error;              // empty when every figure was taken
+    std::vector<double> launch_ms;  // fork to first frame presented, each launch
+    double title_cpu_ms = 0;        // whole-process CPU per frame presented
+    double play_cpu_ms = 0;
+    double play_core_share = 0;  // of one core, while playing
+    double peak_rss_mib = 0;     // VmHWM after the play
+    int threads = 0;             // likewise
+    // Pacing: the intervals between presents while playing.
+    int intervals = 0;
+    double mean_fps = 0;
+    double within_half_ms = 0;  // share within 0.5 ms of one period
+    double p99_dev_ms = 0;      // of the absolute deviation from a period
+    double p995_dev_ms = 0;
+    double max_dev_ms = 0;
+    int late = 0;            // intervals more than 0.5 ms long
+    int early = 0;           // intervals more than 0.5 ms short
+    double others_busy = 0;  // share of all cores other processes used
+};
+
+Figures measure(const Subject& subject, const Settings& settings);
+
+// How late this machine wakes a thread that sleeps to an absolute deadline on
+// CLOCK_MONOTONIC with the least timer slack, as the game's clock does, once a
+// frame for `frames` frames: the oversleeps in milliseconds.
+std::vector<double> oversleeps_ms(int frames);
+
+}  // namespace outside
