@@ -10,6 +10,7 @@
 // figures do not depend on the machine's sound setup.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,34 @@ void print_summary(const Figures& g, const Figures& fl, int& met, int& missed) {
     }
 }
 
+// What holds the clock back: how late this machine wakes from a sleep to an
+// absolute deadline, and what a clock whose margin covered a given share of
+// those wake-ups would spin per frame and let through (a late frame is not
+// made up, so every bit of lateness lowers the mean rate).
+void print_oversleeps(const std::vector<double>& late) {
+    std::printf(
+        "  oversleep to an absolute deadline, %zu frames: median %.3f ms, p90 %.3f, p99 %.3f, "
+        "max %.3f\n",
+        late.size(), bench::median(late), bench::percentile(late, 0.9),
+        bench::percentile(late, 0.99), bench::percentile(late, 1.0));
+    for (const double cover : {0.9, 0.95, 0.99, 1.0}) {
+        const double margin = bench::percentile(late, cover);
+        double spin = 0, through = 0;
+        int within = 0;
+        for (const double o : late) {
+            spin += std::max(0.0, margin - o);
+            through += std::max(0.0, o - margin);
+            within += o - margin <= 0.5;
+        }
+        const double n = static_cast<double>(late.size());
+        std::printf(
+            "    a margin covering %3.0f %% (%.3f ms): spins %.3f ms a frame, %.1f %% within "
+            "0.5 ms, mean rate %.3f FPS\n",
+            100 * cover, margin, spin / n, 100 * within / n,
+            1000.0 / (1000.0 / 60.0 + through / n));
+    }
+}
+
 // One line of the options table, in Markdown so it can go into a document.
 void print_option(const Subject& s, const Figures& f) {
     if (!f.error.empty()) {
@@ -188,12 +217,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nFrom outside, on X display %s (load average %s)\n", std::getenv("DISPLAY"),
                 load_average().c_str());
-    const std::vector<double> late = outside::oversleeps_ms(300);
-    std::printf(
-        "  this machine's oversleep to an absolute deadline, 300 frames: median %.3f ms, "
-        "p90 %.3f, p99 %.3f, max %.3f\n",
-        bench::median(late), bench::percentile(late, 0.9), bench::percentile(late, 0.99),
-        bench::percentile(late, 1.0));
+    print_oversleeps(outside::oversleeps_ms(600));
     const Figures g = outside::measure({"game", game, {}}, settings);
     const Figures fl = outside::measure({"floor", floor, {}}, settings);
     for (const Figures* f : {&g, &fl}) {
