@@ -31,9 +31,9 @@ struct FrameInput {
     bool may_quit() const;
 };
 
-// Checks the game after each frame against the one before. It only reads the
-// game. The first broken rule is returned as a sentence; after that the
-// checker should not be used again.
+// Checks the game after each frame against the one before, and the picture it
+// drew while playing. It only reads the game. The first broken rule is returned as a sentence;
+// after that the checker should not be used again.
 class InvariantChecker {
   public:
     // Takes the game as built, before its first frame.
@@ -134,8 +134,8 @@ class InvariantChecker {
     std::size_t peak_player_bullets_ = 0;
 };
 
-// A seeded random player. Half of its games it plays as well as it can from
-// start to end (aiming at the lowest alien of a column, dodging the shots that
+// A seeded random player. Half of its games it plays as well as it can up to
+// wave 15 (aiming at the lowest alien of a column, dodging the shots that
 // no bunker will stop, catching capsules), to reach the late waves. The others
 // it plays in moods: standing still (so the aliens can end a game), roaming
 // with arrows held for long stretches and steady fire, aiming without care for
@@ -167,7 +167,7 @@ class RandomPlayer {
     int mood_frames_ = 0;
     int wait_ = 0;  // frames to linger on a title or results screen
     bool was_playing_ = false;
-    bool serious_ = false;  // this game is played well throughout
+    bool serious_ = false;  // this game is played well, up to wave 15
 };
 
 struct SoakOptions {
