@@ -120,9 +120,13 @@ bool PictureChecker::covered(kit::Point at, std::size_t from) const {
     if (!cell) {
         return true;  // never on the screen
     }
-    return std::any_of(cells_[*cell].begin(), cells_[*cell].end(), [&](std::uint32_t j) {
-        return j >= from && alpha_of(picture_pixel(*sprites_[j], at)) > 0;
-    });
+    // The latest first: in a burst of shots fired together, the next one covers.
+    const auto& members = cells_[*cell];
+    for (auto j = members.rbegin(); j != members.rend() && *j >= from; ++j) {
+        if (alpha_of(picture_pixel(*sprites_[*j], at)) > 0)
+            return true;
+    }
+    return false;
 }
 
 void PictureChecker::take_samples() {
