@@ -151,6 +151,8 @@ InvariantChecker::InvariantChecker(const Game& game) {
     }
     prev_ = take(game);
     quit_sent_ = !game.running();
+    // A checker made in the middle of a level takes the march as it finds it.
+    march_direction_ = game.alien_direction;
 }
 
 std::optional<std::string> InvariantChecker::check(const Game& game, const FrameInput& input) {
@@ -182,6 +184,12 @@ std::optional<std::string> InvariantChecker::check(const Game& game, const Frame
         return failure;
     if (auto failure = check_shots(game, input, level_changed, updated))
         return failure;
+    if (auto failure = check_motion(game, level_changed, updated))
+        return failure;
+    if (game.state == STATE_PLAYING) {
+        if (auto failure = pictures_.check(game, game.screen()))
+            return failure;
+    }
 
     peak_sprites_ = std::max(peak_sprites_, game.all_sprites.size());
     peak_player_bullets_ = std::max(peak_player_bullets_, game.player_bullets.size());
@@ -652,12 +660,21 @@ InvariantChecker::Snapshot InvariantChecker::take(const Game& game) const {
     s.sprites = game.all_sprites.size();
     for (const auto& a : game.aliens.view()) {
         const auto it = tracked_.find(a.get());
-        s.aliens.push_back({it == tracked_.end() ? 0 : it->second.id, a->points, a->alien_type});
+        s.aliens.push_back(
+            {it == tracked_.end() ? 0 : it->second.id, a->points, a->alien_type, a->rect});
     }
     std::vector<const kit::Sprite*> blocks;
     for (const auto& b : game.shields.view())
         blocks.push_back(b.get());
     s.blocks = ids_of(blocks);
+    for (const auto& b : game.alien_bullets.view()) {
+        const auto it = tracked_.find(b.get());
+        s.alien_shots.emplace_back(it == tracked_.end() ? 0 : it->second.id, b->rect);
+    }
+    if (const auto ship = game.ufo_group.sprite()) {
+        s.ship = ship->rect;
+        s.ship_speed = ship->speed;
+    }
     return s;
 }
 

@@ -4,6 +4,13 @@
 
 namespace quarnex::soak {
 
+namespace {
+// By wave 15 the formation starts at its lowest, the shots fall at their top
+// speed, the march keeps its shortest base interval, and a thinned formation
+// fires at the capped chance.
+constexpr int LAST_SERIOUS_WAVE = 15;
+}  // namespace
+
 RandomPlayer::RandomPlayer(std::uint64_t seed) : rng_(seed) {}
 
 int RandomPlayer::below(int n) {
@@ -55,53 +62,14 @@ void RandomPlayer::steer(FrameInput& in, int direction) {
     }
 }
 
-void RandomPlayer::aim(FrameInput& in, const Game& game) {
-    const int x = game.player->rect.centerx();
-    // A capsule still within reach comes first; otherwise a low alien close by.
-    std::optional<int> target;
-    int best = 0;
-    for (const auto& c : game.powerups.view()) {
-        const int score = -std::abs(c->rect.centerx() - x);
-        if (c->rect.top() < 540 && (!target || score > best)) {
-            best = score;
-            target = c->rect.centerx();
-        }
-    }
-    if (!target) {
-        for (const auto& a : game.aliens.view()) {
-            const int score = a->rect.bottom() - 2 * std::abs(a->rect.centerx() - x);
-            if (!target || score > best) {
-                best = score;
-                target = a->rect.centerx();
-            }
-        }
-    }
-    const int t = target.value_or(x);
-    steer(in, t < x - 3 ? -1 : (t > x + 3 ? 1 : 0));
-    if (std::abs(t - x) <= 12 && chance(0.3)) {
+void RandomPlayer::play_carefully(FrameInput& in, const Game& game, CarefulStyle style,
+                                  double fire_chance) {
+    const CarefulMove move = careful_move(game, style);
+    steer(in, move.direction);
+    if (move.fire && chance(fire_chance)) {
         press(in, kit::Key::Space);
         release(in, kit::Key::Space);
     }
-}
-
-bool RandomPlayer::dodge(FrameInput& in, const Game& game) {
-    const kit::Rect& c = game.player->rect;
-    int direction = 0;
-    int nearest = 1 << 30;
-    for (const auto& b : game.alien_bullets.view()) {
-        const int above = c.top() - b->rect.bottom();
-        if (above >= -10 && above < 160 && b->rect.right() > c.left() - 14 &&
-            b->rect.left() < c.right() + 14 && above < nearest) {
-            nearest = above;
-            direction = b->rect.centerx() > c.centerx() ? -1 : 1;
-        }
-    }
-    // Cornered: run the other way under the shot.
-    if ((direction < 0 && c.left() < 20) || (direction > 0 && c.right() > 780)) {
-        direction = -direction;
-    }
-    steer(in, direction);
-    return direction != 0;
 }
 
 void RandomPlayer::choose_mood() {
@@ -135,7 +103,14 @@ void RandomPlayer::choose_mood() {
 
 FrameInput RandomPlayer::next(const Game& game) {
     FrameInput in;
-    if (--mood_frames_ <= 0) {
+    if (game.state == STATE_PLAYING && !was_playing_) {
+        // Some games are played as well as the player can, to see the late
+        // waves; past them, moods take over, so that the game ends some day.
+        serious_ = chance(0.5);
+    }
+    serious_ = serious_ && game.wave <= LAST_SERIOUS_WAVE;
+    was_playing_ = game.state == STATE_PLAYING;
+    if (!serious_ && --mood_frames_ <= 0) {
         choose_mood();
         // A new mood starts from a clean keyboard, mostly.
         for (kit::Key k : {kit::Key::Left, kit::Key::Right, kit::Key::Space}) {
@@ -165,7 +140,7 @@ FrameInput RandomPlayer::next(const Game& game) {
             }
             break;
         case STATE_PLAYING:
-            switch (mood_) {
+            switch (serious_ ? Mood::Ace : mood_) {
                 case Mood::Idle:
                     for (kit::Key k : {kit::Key::Left, kit::Key::Right}) {
                         if (held_.held(k))
@@ -182,15 +157,13 @@ FrameInput RandomPlayer::next(const Game& game) {
                     }
                     break;
                 case Mood::Aim:
-                    aim(in, game);
+                    play_carefully(in, game, {.aim = true, .dodge = false}, 0.3);
                     break;
                 case Mood::Dodge:
-                    dodge(in, game);
+                    play_carefully(in, game, {.aim = false, .dodge = true}, 0.0);
                     break;
                 case Mood::Ace:
-                    if (!dodge(in, game)) {
-                        aim(in, game);
-                    }
+                    play_carefully(in, game, {.aim = true, .dodge = true}, 1.0);
                     break;
                 case Mood::Mash:
                     if (held_.held(kit::Key::Space)) {

@@ -15,6 +15,8 @@
 
 #include "app/game.h"
 #include "kit/input.h"
+#include "tests/soak/careful_play.h"
+#include "tests/soak/picture_checker.h"
 
 namespace quarnex::soak {
 
@@ -29,9 +31,9 @@ struct FrameInput {
     bool may_quit() const;
 };
 
-// Checks the game after each frame against the one before. It only reads the
-// game. The first broken rule is returned as a sentence; after that the
-// checker should not be used again.
+// Checks the game after each frame against the one before, and the picture it
+// drew while playing. It only reads the game. The first broken rule is returned as a sentence;
+// after that the checker should not be used again.
 class InvariantChecker {
   public:
     // Takes the game as built, before its first frame.
@@ -64,6 +66,7 @@ class InvariantChecker {
         std::uint64_t id = 0;
         int points = 0;
         int alien_type = 0;
+        kit::Rect rect;
     };
     struct Snapshot {
         GameState state = STATE_START;
@@ -82,6 +85,9 @@ class InvariantChecker {
         std::size_t sprites = 0;
         std::vector<AlienMark> aliens;  // in group order
         std::vector<std::uint64_t> blocks;
+        std::vector<std::pair<std::uint64_t, kit::Rect>> alien_shots;
+        std::optional<kit::Rect> ship;
+        int ship_speed = 0;
     };
 
     std::optional<std::string> check_membership(const Game& game) const;
@@ -94,6 +100,13 @@ class InvariantChecker {
                                             bool level_changed);
     std::optional<std::string> check_shots(const Game& game, const FrameInput& input,
                                            bool level_changed, bool updated);
+    // The formation's layout, march, alien shots and capsules.
+    std::optional<std::string> check_motion(const Game& game, bool level_changed, bool updated);
+    std::optional<std::string> check_formation(const Game& game) const;
+    std::optional<std::string> check_march(const Game& game, bool updated);
+    std::optional<std::string> check_alien_shots(const Game& game, bool level_changed,
+                                                 bool updated);
+    std::optional<std::string> check_capsules(const Game& game) const;
     Snapshot take(const Game& game) const;
     std::vector<std::uint64_t> ids_of(const std::vector<const kit::Sprite*>& sprites) const;
 
@@ -108,6 +121,9 @@ class InvariantChecker {
     std::deque<int> recent_presses_;  // Space presses of the last frames of play
     int removed_points_ = 0;          // points of the aliens gone in this frame
     int removed_top_row_ = 0;
+    int march_direction_ = 1;  // of the next sideways step, as the checker has seen the march
+    kit::Point march_;         // the formation's move in this frame
+    PictureChecker pictures_;
 
     long games_started_ = 0;
     long games_finished_ = 0;
@@ -118,14 +134,15 @@ class InvariantChecker {
     std::size_t peak_player_bullets_ = 0;
 };
 
-// A seeded random player with moods: standing still (so the aliens can end a
-// game), roaming with arrows held for long stretches and steady fire, aiming
-// (catching capsules, lining up under the lowest alien and firing), dodging
-// without firing (so the formation can march all the way down), dodging and
-// aiming together (to reach the later waves), mashing
-// Space, random noise of every kind of event, pushing against an edge, and rare
-// bursts of thousands of events in one frame. It reads the game's state to move on from the title
-// and results screens; it never writes to the game.
+// A seeded random player. Half of its games it plays as well as it can up to
+// wave 15 (aiming at the lowest alien of a column, dodging the shots that
+// no bunker will stop, catching capsules), to reach the late waves. The others
+// it plays in moods: standing still (so the aliens can end a game), roaming
+// with arrows held for long stretches and steady fire, aiming without care for
+// the shots, dodging without firing (so the formation can march all the way
+// down), playing well for a while, mashing Space, random noise of every kind of
+// event, pushing against an edge, and rare bursts of thousands of events in one
+// frame. It reads the game's state; it never writes to the game.
 class RandomPlayer {
   public:
     explicit RandomPlayer(std::uint64_t seed);
@@ -136,9 +153,7 @@ class RandomPlayer {
     enum class Mood { Idle, Roam, Aim, Dodge, Ace, Mash, Noise, Edge };
 
     kit::Event random_event();
-    void aim(FrameInput& in, const Game& game);
-    // Steps away from a shot about to land; false when there is none.
-    bool dodge(FrameInput& in, const Game& game);
+    void play_carefully(FrameInput& in, const Game& game, CarefulStyle style, double fire_chance);
     void steer(FrameInput& in, int direction);  // -1 left, 0 stop, 1 right
     void press(FrameInput& in, kit::Key key);
     void release(FrameInput& in, kit::Key key);
@@ -151,6 +166,8 @@ class RandomPlayer {
     Mood mood_ = Mood::Idle;
     int mood_frames_ = 0;
     int wait_ = 0;  // frames to linger on a title or results screen
+    bool was_playing_ = false;
+    bool serious_ = false;  // this game is played well, up to wave 15
 };
 
 struct SoakOptions {

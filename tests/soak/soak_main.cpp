@@ -4,8 +4,8 @@
 //   quarnex_soak [--seed N] [--frames N] [--runs N] [--report N]
 //
 // --runs plays that many games objects one after another, with seeds N, N+1, ...
-// Exits 0 when every frame held, 1 on the first broken rule (with the seed and
-// frame that reproduce it), 2 on bad arguments.
+// Each seed's highest wave is printed as it ends. Exits 0 when every frame held, 1 on the first
+// broken rule (with the seed and frame that reproduce it), 2 on bad arguments.
 
 #include <sys/resource.h>
 
@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
                         static_cast<unsigned long long>(options.seed), result.frames);
             return 1;
         }
+        std::printf("seed %llu: highest wave %d, %ld games finished, %ld waves cleared\n",
+                    static_cast<unsigned long long>(options.seed), result.highest_wave,
+                    result.games_finished, result.waves_cleared);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

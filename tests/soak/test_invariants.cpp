@@ -7,7 +7,7 @@
 #include <string>
 
 #include "objects/constants.h"
-#include "tests/soak/soak_driver.h"
+#include "tests/soak/checker_session.h"
 
 using namespace quarnex;
 using quarnex::soak::FrameInput;
@@ -15,37 +15,8 @@ using quarnex::soak::InvariantChecker;
 
 namespace {
 
-FrameInput keys(std::initializer_list<kit::Event> events) {
-    FrameInput in;
-    in.events = events;
-    return in;
-}
-
-// A game under a checker, with a hand that can break the rules between frames.
-struct Session {
-    Game game{{.seed = 77}};
-    std::optional<InvariantChecker> checker;
-    std::shared_ptr<kit::Sprite> kept;  // a reference the game does not know about
-
-    // Steps the game with the input and checks the frame.
-    std::optional<std::string> frame(const FrameInput& in = {}) {
-        game.set_held_keys(in.held);
-        game.step(in.events);
-        return checker->check(game, in);
-    }
-    // A game in progress, checked from its first frame.
-    void start() {
-        checker.emplace(game);
-        ASSERT_EQ(frame(keys({kit::Event::key_down(kit::Key::Space)})), std::nullopt);
-        ASSERT_EQ(game.state, STATE_PLAYING);
-    }
-    std::shared_ptr<Bullet> fire_by_hand(kit::Color color) {
-        auto b = std::make_shared<Bullet>(400, 535, -10, color);
-        game.player_bullets.add(b);
-        game.all_sprites.add(b);
-        return b;
-    }
-};
+using soak::keys;
+using soak::Session;
 
 class CheckerTest : public ::testing::Test, public Session {};
 
@@ -208,6 +179,83 @@ TEST(Checker, NamesEveryBrokenRule) {
              return FrameInput{};
          },
          "2 mystery ships at once"},
+        {"a march step of 6 pixels",
+         [](Session& t) {
+             t.shift_aliens({6, 0});
+             return FrameInput{};
+         },
+         "moved 6, 0 away from the margins, not 12, 0"},
+        {"an alien marching alone",
+         [](Session& t) {
+             t.game.aliens.view()[20]->rect.x += 12;
+             return FrameInput{};
+         },
+         "two aliens moved differently in one frame: 0, 0 and 12, 0"},
+        {"a drop away from the margins",
+         [](Session& t) {
+             t.shift_aliens({0, 22});
+             return FrameInput{};
+         },
+         "moved 0, 22 away from the margins"},
+        {"a sideways step at the margin",
+         [](Session& t) {
+             t.shift_aliens({98, 0});  // the right column's right edge at 780
+             t.checker.emplace(t.game);
+             t.shift_aliens({12, 0});
+             return FrameInput{};
+         },
+         "moved 12, 0 at the right margin instead of dropping 22"},
+        {"a drop that does not turn the march",
+         [](Session& t) {
+             t.shift_aliens({98, 0});
+             t.checker.emplace(t.game);
+             t.shift_aliens({0, 22});
+             EXPECT_EQ(t.frame(), std::nullopt);
+             t.shift_aliens({12, 0});
+             return FrameInput{};
+         },
+         "moved 12, 0 away from the margins, not -12, 0"},
+        {"the aliens moving off the playing screens",
+         [](Session& t) {
+             t.game.state = STATE_GAMEOVER;
+             t.checker.emplace(t.game);
+             t.shift_aliens({-12, 0});
+             return FrameInput{};
+         },
+         "the formation moved -12, 0 in a frame without play"},
+        {"an alien shot falling at another wave's speed",
+         [](Session& t) {
+             t.await_alien_shot();
+             for (const auto& b : t.game.alien_bullets.view())
+                 b->speed_y = 6.0;
+             return FrameInput{};
+         },
+         "an alien bullet moved 0, 6 at wave 1, not 0, 4"},
+        {"an alien shot from nowhere",
+         [](Session& t) {
+             auto b = std::make_shared<Bullet>(400, 420, 0.0, RED);
+             t.game.alien_bullets.add(b);
+             t.game.all_sprites.add(b);
+             return FrameInput{};
+         },
+         "an alien bullet appeared at 394, 396 (12 by 24) under no alien"},
+        {"a capsule from the second row",
+         [](Session& t) {
+             // One bullet takes a top-row alien and the one under it, and the
+             // capsule falls from the lower one (3 px above it, since it moves
+             // in the frame's update).
+             const kit::Rect below = t.game.aliens.view()[11]->rect;
+             auto capsule = std::make_shared<PowerUp>(below.centerx(), below.bottom() - 3, "shield",
+                                                      *t.game.font_main);
+             t.game.aliens.view()[11]->kill();
+             t.game.aliens.view()[0]->kill();
+             t.game.score += 50;
+             t.game.total_hits += 1;
+             t.game.powerups.add(capsule);
+             t.game.all_sprites.add(capsule);
+             return FrameInput{};
+         },
+         "a capsule appeared at 96, 134, centred under no top-row alien or mystery ship"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +266,37 @@ TEST(Checker, NamesEveryBrokenRule) {
         ASSERT_TRUE(failure.has_value());
         EXPECT_NE(failure->find(c.expected), std::string::npos) << *failure;
     }
+}
+
+TEST_F(CheckerTest, ACapsuleFallsFromATopRowAlien) {
+    start();
+    const kit::Rect top = game.aliens.view()[4]->rect;
+    auto capsule =
+        std::make_shared<PowerUp>(top.centerx(), top.bottom() - 3, "multi", *game.font_main);
+    game.aliens.view()[4]->kill();
+    game.score += 30;
+    game.total_hits += 1;
+    game.powerups.add(capsule);
+    game.all_sprites.add(capsule);
+    EXPECT_EQ(frame(), std::nullopt);
+    EXPECT_EQ(capsule->rect.center(), (kit::Point{90 + 4 * 55 + 21, 72 + 32}));
+}
+
+TEST_F(CheckerTest, ANewWaveStartsAtItsHeight) {
+    start();
+    while (!game.aliens.empty())
+        game.aliens.view().back()->kill();
+    game.score += 990;
+    game.total_hits += 1;
+    game.step();  // builds wave 2, whose top row stands at 84
+    ASSERT_EQ(game.wave, 2);
+    shift_aliens({0, -12});  // where wave 1 stands
+    const auto failure = checker->check(game, {});
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("alien 0 of a new wave 2 stands at 90, 72 as type 0 worth 30, not at "
+                            "90, 84"),
+              std::string::npos)
+        << *failure;
 }
 
 TEST_F(CheckerTest, ScoreAndBestNeverFall) {
