@@ -89,11 +89,13 @@ TEST(Synth, ExplosionIsFadingNoiseDrawnOncePerSampleInOrder) {
     }
     EXPECT_EQ(s.back(), 0);
 
-    // Sample 0 comes from the first draw, and exactly one draw is spent per sample.
+    // Sample i comes from the i-th draw, with one draw spent per sample:
+    // (r x 2 - 1) x 8000 x (1 - i / 15000) in that order, truncated toward zero.
     kit::Random replay(99);
-    EXPECT_EQ(s.front(), static_cast<int>((replay.random() * 2.0 - 1.0) * 8000.0));
-    for (int k = 1; k < 15000; ++k) {
-        replay.random();
+    for (int i = 0; i < 15000; ++i) {
+        const double r = replay.random();
+        const auto want = static_cast<int>((r * 2 - 1) * 8000 * (1 - i / 15000.0));
+        ASSERT_EQ(s[i], want) << "sample " << i;
     }
     EXPECT_EQ(rng.random(), replay.random());
 
