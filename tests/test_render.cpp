@@ -326,3 +326,22 @@ TEST_F(PlayingFrameTest, StarsAdvanceByTheirOwnDrawsFirstInTheFrame) {
         }
     }
 }
+
+TEST_F(GameTest, StarsKeepScrollingBehindTheTitleAndResults) {
+    for (GameState state : {STATE_START, STATE_GAMEOVER}) {
+        game.state = state;
+        game.starfield.stars[9].y = 599.5;
+        game.starfield.stars[9].speed = 1.0;
+        std::vector<Star> want = game.starfield.stars;
+        kit::Random replay = game.rng();
+        for (int k = 0; k < 300; ++k) {
+            advance(want, replay);
+            frame();
+            expect_same_stars(game.starfield.stars, want);
+            if (HasFatalFailure()) {
+                FAIL() << "state " << int(state) << ", frame " << k;
+            }
+        }
+        EXPECT_EQ(game.starfield.stars[9].y, 299.0);  // wrapped at once, then 299 frames of 1
+    }
+}
