@@ -173,8 +173,9 @@ TEST(Rotate, SizesFollowTheBoundingBoxOfTheTurnedPicture) {
         double degrees;
         int w, h;
     };
+    // 60 degrees: 6 + 20.78 wide and 10.39 + 12 high, each truncated.
     for (const Case& c : {Case{20, 19, 26}, Case{-20, 19, 26}, Case{0, 12, 24}, Case{90, 24, 12},
-                          Case{45, 25, 25}}) {
+                          Case{45, 25, 25}, Case{60, 26, 22}, Case{-60, 26, 22}}) {
         const Surface r = kit::rotate(shot, c.degrees);
         EXPECT_EQ(r.width(), c.w) << c.degrees;
         EXPECT_EQ(r.height(), c.h) << c.degrees;
