@@ -31,11 +31,12 @@ mkdir -p "$src" "$log"
 
 # The scratch copy holds the tracked files as they stand in the work tree, so
 # uncommitted test changes count; unchanged files keep their times, which keeps
-# the rebuilds incremental.
+# the rebuilds incremental. A changed file gets a fresh time, so that it is
+# rebuilt even when it is older than the build (a run cut short mid-fault).
 while IFS= read -r -d '' f; do
     if ! cmp -s "$f" "$src/$f"; then
         mkdir -p "$src/$(dirname "$f")"
-        cp -p "$f" "$src/$f"
+        cp "$f" "$src/$f"
     fi
 done < <(git ls-files -z --cached --others --exclude-standard)
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/sound_manager.h"
@@ -39,17 +40,39 @@ TEST(Synth, TonesMatchTheirKnownSamples) {
         std::vector<int> last;   // trailing samples, empty when not fixed
         int peak;                // largest magnitude
         int peak_at;             // where it is first reached, -1 when not fixed
+        // Samples along the way, worked out apart from the game, where a small
+        // error in a chirp's rate has had time to grow.
+        std::vector<std::pair<int, int>> along;
     };
     const Case cases[] = {
-        {"laser", 8000, {0, 1494, 2953, 4346, 5641, 6809, 7824, 8662}, {4, 3, 2, 1}, 9961, 10},
-        {"powerup", 12000, {0, 399, 798, 1195, 1590, 1980, 2365, 2745}, {0, 0, 0, 0}, 7978, 31},
+        {"laser",
+         8000,
+         {0, 1494, 2953, 4346, 5641, 6809, 7824, 8662},
+         {4, 3, 2, 1},
+         9961,
+         10,
+         {{1000, 773}, {2500, -6854}, {5000, -3423}, {7000, 931}}},
+        {"powerup",
+         12000,
+         {0, 399, 798, 1195, 1590, 1980, 2365, 2745},
+         {0, 0, 0, 0},
+         7978,
+         31,
+         {{1000, -2235}, {3000, 5672}, {6000, 1049}, {9000, -439}}},
         {"alien_laser",
          3000,
          {0, 4302, 5993, 4048, -349, -4533, -5965, -3778},
          {1, -3, -3, -1},
          5993,
-         2},
-        {"ufo", 25000, {0, 481, 963, 1441, 1914, 2377, 2827, 3261}, {}, 5999, -1},
+         2,
+         {{500, -4254}, {1500, -264}, {2500, 930}}},
+        {"ufo",
+         25000,
+         {0, 481, 963, 1441, 1914, 2377, 2827, 3261},
+         {},
+         5999,
+         -1,
+         {{1000, 4497}, {5000, 3580}, {12000, 2043}, {24999, 5288}}},
     };
     kit::Random rng(1);
     for (const Case& c : cases) {
@@ -65,6 +88,9 @@ TEST(Synth, TonesMatchTheirKnownSamples) {
         EXPECT_EQ(std::abs(*peak), c.peak);
         if (c.peak_at >= 0) {
             EXPECT_EQ(peak - s.begin(), c.peak_at);
+        }
+        for (const auto& [i, value] : c.along) {
+            EXPECT_EQ(s[static_cast<std::size_t>(i)], value) << "sample " << i;
         }
     }
     // The tones never touch the generator.
@@ -89,11 +115,13 @@ TEST(Synth, ExplosionIsFadingNoiseDrawnOncePerSampleInOrder) {
     }
     EXPECT_EQ(s.back(), 0);
 
-    // Sample 0 comes from the first draw, and exactly one draw is spent per sample.
+    // Sample i comes from the i-th draw, with one draw spent per sample:
+    // (r x 2 - 1) x 8000 x (1 - i / 15000) in that order, truncated toward zero.
     kit::Random replay(99);
-    EXPECT_EQ(s.front(), static_cast<int>((replay.random() * 2.0 - 1.0) * 8000.0));
-    for (int k = 1; k < 15000; ++k) {
-        replay.random();
+    for (int i = 0; i < 15000; ++i) {
+        const double r = replay.random();
+        const auto want = static_cast<int>((r * 2 - 1) * 8000 * (1 - i / 15000.0));
+        ASSERT_EQ(s[i], want) << "sample " << i;
     }
     EXPECT_EQ(rng.random(), replay.random());
 

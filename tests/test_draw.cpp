@@ -3,6 +3,7 @@
 #include <array>
 
 #include "kit/draw.h"
+#include "kit/font.h"
 
 using kit::Color;
 using kit::Surface;
@@ -172,8 +173,9 @@ TEST(Rotate, SizesFollowTheBoundingBoxOfTheTurnedPicture) {
         double degrees;
         int w, h;
     };
+    // 60 degrees: 6 + 20.78 wide and 10.39 + 12 high, each truncated.
     for (const Case& c : {Case{20, 19, 26}, Case{-20, 19, 26}, Case{0, 12, 24}, Case{90, 24, 12},
-                          Case{45, 25, 25}}) {
+                          Case{45, 25, 25}, Case{60, 26, 22}, Case{-60, 26, 22}}) {
         const Surface r = kit::rotate(shot, c.degrees);
         EXPECT_EQ(r.width(), c.w) << c.degrees;
         EXPECT_EQ(r.height(), c.h) << c.degrees;
@@ -189,4 +191,37 @@ TEST(Rotate, PositiveAnglesTurnCounterClockwiseOnScreen) {
     EXPECT_EQ(r.get_at(8, 4).a, 0);
     EXPECT_EQ(r.get_at(4, 0).a, 0);
     EXPECT_EQ(r.get_at(0, 0).a, 0);  // the background stays transparent
+}
+
+TEST(Draw, SmallCirclesAreRoundByHandCount) {
+    // A pixel belongs to a circle of radius r when dx^2 + dy^2 <= r^2 + r, which
+    // keeps small circles round: rows of 5, 5, 5, 3, 3 for radius 2 and of
+    // 7, 7, 7, 5, 5, 3, 3 for radius 3.
+    struct Case {
+        int radius, pixels;
+    };
+    for (const Case& c : {Case{2, 21}, Case{3, 37}, Case{0, 1}}) {
+        Surface s(12, 12, Surface::Alpha::PerPixel);
+        draw::fill_circle(s, {6, 6}, c.radius, kBase);
+        EXPECT_EQ(count(s, kBase), c.pixels) << "radius " << c.radius;
+        EXPECT_EQ(s.get_at(6 + c.radius, 6), kBase);
+        EXPECT_EQ(s.get_at(6 + c.radius + 1, 6).a, 0);
+    }
+}
+
+TEST(Text, RendersInTheColourAskedFor) {
+    const kit::Font font = kit::Font::find("Courier New", true, 22);
+    for (const Color c : {Color{255, 50, 50}, Color{50, 150, 255}, Color{200, 50, 255}}) {
+        const Surface text = font.render("WAVE: 12", c);
+        int seen = 0;
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x) {
+                const Color p = text.get_at(x, y);
+                if (p.a > 0) {
+                    ++seen;
+                    ASSERT_EQ(p.with_alpha(255), c) << x << "," << y;
+                }
+            }
+        EXPECT_GT(seen, 50);
+    }
 }

@@ -38,6 +38,8 @@ TEST(Rect, CollisionNeedsASharedPixel) {
     EXPECT_TRUE(a.collides({9, 9, 5, 5}));
     EXPECT_FALSE(a.collides({10, 0, 5, 5}));   // touching the right edge
     EXPECT_FALSE(a.collides({0, 10, 5, 5}));   // touching the bottom edge
+    EXPECT_FALSE(a.collides({-5, 0, 5, 5}));   // touching the left edge
+    EXPECT_FALSE(a.collides({0, -5, 5, 5}));   // touching the top edge
     EXPECT_FALSE(a.collides({-5, -5, 5, 5}));  // touching the top-left corner
     EXPECT_FALSE(a.collides({3, 3, 0, 4}));    // empty rects collide with nothing
     EXPECT_FALSE((Rect{3, 3, 4, 0}).collides(a));

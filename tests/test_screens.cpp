@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame_reference.h"
 #include "game_fixture.h"
 #include "kit/draw.h"
 #include "objects/alien.h"
@@ -19,32 +20,6 @@ constexpr kit::Color BOX_FILL{20, 20, 40};
 
 bool is_scanline_row(int y) {
     return y % 4 == 0;
-}
-
-// Every pixel of the band [x0, x1) x [y0, y1), scanline rows aside, must match
-// the reference. The reference must hold something other than the background
-// there, so that an empty screen cannot pass.
-void expect_band_matches(const kit::Surface& screen, const kit::Surface& ref, kit::Color background,
-                         int x0, int x1, int y0, int y1) {
-    int mismatches = 0;
-    int drawn = 0;
-    std::string first;
-    for (int y = y0; y < y1; ++y) {
-        if (is_scanline_row(y)) {
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-            const kit::Color want = ref.get_at(x, y);
-            if (want != background) {
-                ++drawn;
-            }
-            if (screen.get_at(x, y) != want && mismatches++ == 0) {
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
-        }
-    }
-    EXPECT_GT(drawn, 0) << "reference band is empty";
-    EXPECT_EQ(mismatches, 0) << "first mismatch at " << first;
 }
 
 // Every non-scanline pixel of the band is the background: nothing drawn there.
@@ -66,13 +41,6 @@ void expect_band_empty(const kit::Surface& screen, int y0, int y1) {
 class ScreensTest : public GameTest {
   protected:
     void SetUp() override { game.starfield.stars.clear(); }
-
-    kit::Surface blank(kit::Color background = BLACK) const {
-        kit::Surface s(SCREEN_WIDTH, SCREEN_HEIGHT);
-        s.fill(background);
-        return s;
-    }
-    const kit::Font& main_font() const { return *game.font_main; }
 };
 
 }  // namespace
@@ -101,25 +69,76 @@ TEST(Accuracy, OneDecimalRoundedHalfToEven) {
     }
 }
 
-TEST_F(ScreensTest, TitleScoreTablePlacesEachPictureAndValue) {
-    game.state = STATE_START;
-    frame();
-    const kit::Surface& screen = game.screen();
+TEST_F(ScreensTest, TitleScreenIsLaidOutAsTheRulesSay) {
+    const frame_ref::Fonts fonts;
+    struct Case {
+        int best;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "BEST: 0000"}, {150, "BEST: 0150"}, {123456, "BEST: 123456"}};
+    for (const Case& c : cases) {
+        game.high_score = c.best;
+        game.state = STATE_START;
+        frame();
+        // Every text centred on its point; each alien's first frame with its
+        // top-left corner at (300, row top), the saucer a red ellipse.
+        kit::Surface want = frame_ref::blank();
+        frame_ref::text_centred(want, fonts.title, "QUARNEX", frame_ref::GREEN, 400, 140);
+        frame_ref::text_centred(want, fonts.main, "VELKOR EDITION", frame_ref::WHITE, 400, 190);
+        want.blit(Alien(0, 0, 0).image, 300, 270);
+        frame_ref::text_centred(want, fonts.main, "= 30 PTS", frame_ref::WHITE, 440, 285);
+        want.blit(Alien(0, 0, 1).image, 300, 310);
+        frame_ref::text_centred(want, fonts.main, "= 20 PTS", frame_ref::WHITE, 440, 325);
+        want.blit(Alien(0, 0, 2).image, 300, 350);
+        frame_ref::text_centred(want, fonts.main, "= 10 PTS", frame_ref::WHITE, 440, 365);
+        kit::draw::fill_ellipse(want, {305, 390, 30, 15}, frame_ref::RED);
+        frame_ref::text_centred(want, fonts.main, "= ??? PTS", frame_ref::WHITE, 440, 405);
+        frame_ref::text_centred(want, fonts.main, "S: SHIELD | M: MULTI-SHOT", frame_ref::CYAN, 400,
+                                460);
+        frame_ref::text_centred(want, fonts.main, c.shown, frame_ref::YELLOW, 400, 510);
+        frame_ref::text_centred(want, fonts.main, "[SPACE] TO START   [Q] TO QUIT", frame_ref::GRAY,
+                                400, 555);
+        frame_ref::scanlines(want);
+        EXPECT_EQ(frame_ref::first_difference(game.screen(), want), "") << c.shown;
+    }
+}
 
-    // Each row on its own: the picture with its top-left at (300, top) and the
-    // value line centred 40 right of the middle, 15 below the top.
-    const char* values[] = {"= 30 PTS", "= 20 PTS", "= 10 PTS", "= ??? PTS"};
-    for (int i = 0; i < 4; ++i) {
-        const int top = 270 + 40 * i;
-        kit::Surface ref = blank();
-        if (i < 3) {
-            ref.blit(Alien(0, 0, i).image, 300, top);
-        } else {
-            kit::draw::fill_ellipse(ref, {305, 390, 30, 15}, RED);
-        }
-        draw_text(ref, values[i], main_font(), WHITE, 440, top + 15);
-        SCOPED_TRACE("row " + std::to_string(i));
-        expect_band_matches(screen, ref, BLACK, 0, SCREEN_WIDTH, top - 2, top + 36);
+TEST(DrawText, CentredTextStartsHalfItsSizeRoundedDownFromThePoint) {
+    const frame_ref::Fonts fonts;
+    // Nine characters of a monospaced face, and a line of odd height: both
+    // halves have a fraction to drop.
+    const kit::Surface text = fonts.main.render("= ??? PTS", frame_ref::WHITE);
+    ASSERT_EQ(text.width() % 2, 1) << "this check needs a text of odd width";
+    ASSERT_EQ(text.height() % 2, 1) << "this check needs a font of odd line height";
+    struct Case {
+        bool center;
+        int left, top;  // where the text's box must land for the point (400, 300)
+    };
+    for (const Case& c : {Case{true, 400 - (text.width() - 1) / 2, 300 - (text.height() - 1) / 2},
+                          Case{false, 400, 300}}) {
+        kit::Surface got = frame_ref::blank();
+        draw_text(got, "= ??? PTS", fonts.main, frame_ref::WHITE, 400, 300, c.center);
+        kit::Surface want = frame_ref::blank();
+        want.blit(text, c.left, c.top);
+        EXPECT_EQ(frame_ref::first_difference(got, want), "") << (c.center ? "centred" : "corner");
+    }
+}
+
+TEST_F(ScreensTest, TitleAndResultsNeverShakeYetTheOffsetsAreDrawn) {
+    for (GameState state : {STATE_START, STATE_GAMEOVER}) {
+        game.state = state;
+        game.shake_amount = 0;
+        game.draw();
+        const kit::Surface still = game.screen();
+        game.shake_amount = 7;
+        kit::Random replay = game.rng();
+        game.draw();
+        EXPECT_EQ(frame_ref::first_difference(game.screen(), still), "") << int(state);
+        // Two draws from the range, made in every state.
+        replay.randint(-7, 7);
+        replay.randint(-7, 7);
+        kit::Random after = game.rng();
+        EXPECT_EQ(after.random(), replay.random()) << int(state);
     }
 }
 
@@ -138,24 +157,6 @@ TEST_F(ScreensTest, TitleSaucerIsARedEllipseInItsBox) {
     EXPECT_EQ(s.get_at(320, 389), BLACK);
     EXPECT_EQ(s.get_at(320, 405), BLACK);
     EXPECT_EQ(s.get_at(306, 391), BLACK);  // the box's corner lies outside the ellipse
-}
-
-TEST_F(ScreensTest, TitleBestScoreIsZeroFilledToFourDigits) {
-    struct Case {
-        int best;
-        const char* shown;
-    };
-    const Case cases[] = {{0, "BEST: 0000"}, {150, "BEST: 0150"}, {123456, "BEST: 123456"}};
-    for (const Case& c : cases) {
-        game.high_score = c.best;
-        game.state = STATE_START;
-        frame();
-        kit::Surface ref = blank();
-        draw_text(ref, c.shown, main_font(), YELLOW, 400, 510);
-        SCOPED_TRACE(c.shown);
-        // Clear of the legend above (460) and the key prompt below (555).
-        expect_band_matches(game.screen(), ref, BLACK, 0, SCREEN_WIDTH, 490, 531);
-    }
 }
 
 TEST_F(ScreensTest, TitleShowsNoHudAndNoSprites) {
@@ -197,7 +198,8 @@ TEST_F(ScreensTest, ResultsBoxIsFilledThenOutlined) {
     EXPECT_EQ(s.get_at(648, 438), BLACK);
 }
 
-TEST_F(ScreensTest, ResultsRowsShowLabelsAndValues) {
+TEST_F(ScreensTest, ResultsScreenIsLaidOutAsTheRulesSay) {
+    const frame_ref::Fonts fonts;
     struct Case {
         int score, wave, ufos, hits, shots;
         const char* values[4];
@@ -207,11 +209,14 @@ TEST_F(ScreensTest, ResultsRowsShowLabelsAndValues) {
         {0, 1, 0, 0, 0, {"0", "0", "0", "0.0%"}},
         {12345, 4, 2, 1, 16, {"12345", "3", "2", "6.2%"}},
         {150, 2, 1, 5, 3, {"150", "1", "1", "166.7%"}},
+        {90, 3, 0, 1, 1, {"90", "2", "0", "100.0%"}},
         // Whole numbers are plain, however long.
         {1234567, 12, 10, 2, 3, {"1234567", "11", "10", "66.7%"}},
     };
     const char* labels[] = {"FINAL SCORE:", "WAVES CLEARED:", "UFOs SMASHED:", "ACCURACY:"};
-    const kit::Color colors[] = {YELLOW, WHITE, RED, GREEN};
+    const kit::Color colors[] = {frame_ref::YELLOW, frame_ref::WHITE, frame_ref::RED,
+                                 frame_ref::GREEN};
+    const int rows[] = {220, 265, 310, 355};
     for (const Case& c : cases) {
         game.state = STATE_GAMEOVER;
         game.score = c.score;
@@ -220,15 +225,19 @@ TEST_F(ScreensTest, ResultsRowsShowLabelsAndValues) {
         game.total_hits = c.hits;
         game.total_shots = c.shots;
         frame();
+        kit::Surface want = frame_ref::blank();
+        frame_ref::text_centred(want, fonts.title, "MISSION OVER", frame_ref::RED, 400, 120);
+        kit::draw::fill_rect(want, {150, 180, 500, 260}, BOX_FILL, 10);
+        kit::draw::rect_outline(want, {150, 180, 500, 260}, frame_ref::WHITE, 2, 10);
         for (int i = 0; i < 4; ++i) {
-            const int y = 220 + 45 * i;
-            kit::Surface ref = blank(BOX_FILL);
-            draw_text(ref, labels[i], main_font(), WHITE, 190, y, false);
-            draw_text(ref, c.values[i], main_font(), colors[i], 500, y, false);
-            SCOPED_TRACE(std::string(labels[i]) + " " + c.values[i]);
-            // Inside the outline, from just above the row to just above the next.
-            expect_band_matches(game.screen(), ref, BOX_FILL, 152, 648, y - 3, y + 40);
+            frame_ref::text_at(want, fonts.main, labels[i], frame_ref::WHITE, 190, rows[i]);
+            frame_ref::text_at(want, fonts.main, c.values[i], colors[i], 500, rows[i]);
         }
+        frame_ref::text_centred(want, fonts.main, "PRESS [R] FOR MENU  |  [Q] TO QUIT",
+                                frame_ref::GREEN, 400, 500);
+        frame_ref::scanlines(want);
+        EXPECT_EQ(frame_ref::first_difference(game.screen(), want), "")
+            << c.values[0] << " " << c.values[1] << " " << c.values[2] << " " << c.values[3];
     }
 }
 
@@ -253,7 +262,7 @@ TEST_F(ScreensTest, ScanlinesCrossTheScreenTexts) {
         const kit::Surface& s = game.screen();
         int text_below = 0;
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            ASSERT_EQ(s.get_at(x, c.text_row), SCANLINE_COLOR) << x;
+            ASSERT_EQ(s.get_at(x, c.text_row), frame_ref::SCANLINE) << x;
             text_below += s.get_at(x, c.text_row + 1) != BLACK;
         }
         EXPECT_GT(text_below, 0) << "the title should show on the row under the scanline";

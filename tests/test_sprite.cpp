@@ -125,3 +125,36 @@ TEST(Collide, GroupsKillBothSidesAndSpentMembersTakeNoFurtherPart) {
     EXPECT_FALSE(b1->alive());
     EXPECT_TRUE(b2->alive());
 }
+
+namespace {
+
+// A sprite whose update kills another member of the group, or itself.
+struct Killer : kit::Sprite {
+    std::shared_ptr<kit::Sprite> victim;
+    int updates = 0;
+    void update() override {
+        ++updates;
+        if (victim) {
+            victim->kill();
+        }
+    }
+};
+
+}  // namespace
+
+TEST(SpriteGroup, UpdateRunsOverTheMembersAsTheyWereWhenItStarted) {
+    kit::SpriteGroup<Killer> g;
+    auto a = std::make_shared<Killer>(), b = std::make_shared<Killer>(),
+         c = std::make_shared<Killer>(), d = std::make_shared<Killer>();
+    a->victim = b;  // an update that kills the next member
+    c->victim = c;  // and one that kills itself
+    for (auto& s : {a, b, c, d})
+        g.add(s);
+    g.update();
+    // Every member of the snapshot is updated once, in order, killed or not.
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(c->updates, 1);
+    EXPECT_EQ(d->updates, 1);
+    EXPECT_EQ(raw(g.sprites()), (std::vector<Killer*>{a.get(), d.get()}));
+}
