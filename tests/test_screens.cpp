@@ -28,7 +28,8 @@ void expect_band_matches(const kit::Surface& screen, const kit::Surface& ref, ki
                          int x0, int x1, int y0, int y1) {
     int mismatches = 0;
     int drawn = 0;
-    std::string first;
+    int first_x = -1;
+    int first_y = -1;
     for (int y = y0; y < y1; ++y) {
         if (is_scanline_row(y)) {
             continue;
@@ -39,12 +40,13 @@ void expect_band_matches(const kit::Surface& screen, const kit::Surface& ref, ki
                 ++drawn;
             }
             if (screen.get_at(x, y) != want && mismatches++ == 0) {
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                first_x = x;
+                first_y = y;
             }
         }
     }
     EXPECT_GT(drawn, 0) << "reference band is empty";
-    EXPECT_EQ(mismatches, 0) << "first mismatch at " << first;
+    EXPECT_EQ(mismatches, 0) << "first mismatch at (" << first_x << ", " << first_y << ")";
 }
 
 // Every non-scanline pixel of the band is the background: nothing drawn there.
