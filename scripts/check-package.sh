@@ -70,12 +70,13 @@ file -b "$binary" | grep -q '^ELF' || fail "usr/games/quarnex is not an ELF bina
 lintian_log="$tmp/lintian.log"
 lintian --info --display-info --pedantic --fail-on none "$deb" >"$lintian_log" 2>"$tmp/lintian.err" ||
   { cat "$tmp/lintian.err" >&2; fail "lintian did not run"; }
+echo "check-package: lintian found $(grep -cE '^[A-Z]: ' "$lintian_log" || true) tags"
 cat "$lintian_log"
 if grep -qE '^[EW]: ' "$lintian_log"; then
   fail "lintian reports errors or warnings"
 fi
 
-# Icons: each PNG at its size, rendered from the shipped SVG.
+# Icons: each PNG at its size.
 for size in "${icon_sizes[@]}"; do
   png="$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
   file -b "$png" | grep -q "^PNG image data, $size x $size," ||
@@ -101,6 +102,7 @@ metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 appstream_status=0
 appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 ||
   appstream_status=$?
+echo "check-package: appstreamcli validate --pedantic:"
 cat "$tmp/appstream.log"
 if [ "$appstream_status" -ne 0 ] || grep -qE '^[EW]: ' "$tmp/appstream.log"; then
   fail "AppStream metadata has errors or warnings"
