@@ -113,6 +113,18 @@ grep -q "<icon type=\"stock\">$app_id</icon>" "$metainfo" ||
   fail "AppStream metadata does not name the icon $app_id"
 grep -q '<binary>quarnex</binary>' "$metainfo" ||
   fail "AppStream metadata does not provide the binary quarnex"
+# What a software centre makes of it: the catalog composed from the package's
+# files lists the game with its own icon, found through the desktop entry.
+appstreamcli compose --no-net --no-color --result-root="$tmp/compose" --origin=quarnex \
+  "$root" >"$tmp/compose.log" 2>&1 || {
+  cat "$tmp/compose.log" >&2
+  fail "the AppStream catalog cannot be composed from the package"
+}
+catalog="$(zcat "$tmp/compose/usr/share/swcatalog/xml/quarnex.xml.gz")"
+for size in 48 64 128; do
+  grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id.png</icon>" <<<"$catalog" ||
+    fail "the composed AppStream catalog has no ${size}x$size icon"
+done
 version="$(dpkg-deb -f "$deb" Version)"
 grep -q "<release version=\"$version\"" "$metainfo" ||
   fail "AppStream metadata has no release entry for version $version"
