@@ -1,15 +1,75 @@
-# Installing and packaging: the executable, a desktop entry and AppStream
-# metadata, so that menus and software centres list the game like any other.
+# Installing and packaging: the program where Debian puts games, a desktop
+# entry, AppStream metadata, the icon at the usual sizes, a manual page, the
+# copyright file and the changelog, so that menus, software centres and Debian's
+# checker find what they expect.
 include(GNUInstallDirs)
 
 set(QUARNEX_APP_ID org.quarnex.Quarnex)
+set(QUARNEX_INSTALL_BINDIR games CACHE STRING
+  "Where the program is installed, relative to the prefix (Debian puts games in games/)")
+set(QUARNEX_ICON_SIZES 48 64 128 256)
+set(QUARNEX_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data)
+set(QUARNEX_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/data)
 
-install(TARGETS quarnex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/${QUARNEX_APP_ID}.desktop
+install(TARGETS quarnex RUNTIME DESTINATION ${QUARNEX_INSTALL_BINDIR})
+# A stripped install (cpack, cmake --install --strip) also drops the .comment
+# and .note sections, which name the compiler and which plain strip keeps; so
+# does Debian's dh_strip.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUARNEX_INSTALL_BINDIR}/quarnex\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+install(FILES ${QUARNEX_DATA_DIR}/${QUARNEX_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/${QUARNEX_APP_ID}.metainfo.xml
+install(FILES ${QUARNEX_DATA_DIR}/${QUARNEX_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${QUARNEX_DATA_DIR}/${QUARNEX_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${QUARNEX_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The manual page and the changelog are compressed the way Debian wants them:
+# best compression, and no name or time stamp in the header, so that the same
+# source gives the same bytes.
+function(quarnex_gzip source name)
+  add_custom_command(
+    OUTPUT ${QUARNEX_GENERATED_DIR}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${QUARNEX_GENERATED_DIR}/${name}
+    COMMAND gzip -9nf ${QUARNEX_GENERATED_DIR}/${name}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()
+quarnex_gzip(${QUARNEX_DATA_DIR}/quarnex.6 quarnex.6)
+quarnex_gzip(${QUARNEX_DATA_DIR}/changelog changelog)
+set(QUARNEX_GENERATED_FILES ${QUARNEX_GENERATED_DIR}/quarnex.6.gz ${QUARNEX_GENERATED_DIR}/changelog.gz)
+install(FILES ${QUARNEX_GENERATED_DIR}/quarnex.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${QUARNEX_GENERATED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The PNG icons are rendered from the SVG, so the sizes can never drift apart.
+# Without rsvg-convert (librsvg2-bin) only the scalable icon is installed.
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+  foreach(size IN LISTS QUARNEX_ICON_SIZES)
+    set(png ${QUARNEX_GENERATED_DIR}/icons/${size}x${size}/${QUARNEX_APP_ID}.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARNEX_GENERATED_DIR}/icons/${size}x${size}
+      COMMAND ${RSVG_CONVERT} --width ${size} --height ${size}
+              --output ${png} ${QUARNEX_DATA_DIR}/${QUARNEX_APP_ID}.svg
+      DEPENDS ${QUARNEX_DATA_DIR}/${QUARNEX_APP_ID}.svg
+      VERBATIM)
+    list(APPEND QUARNEX_GENERATED_FILES ${png})
+    install(FILES ${png}
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+else()
+  message(STATUS "rsvg-convert not found: only the scalable icon will be installed")
+endif()
+add_custom_target(quarnex_data ALL DEPENDS ${QUARNEX_GENERATED_FILES})
+
+# ---------------------------------------------------------------------------
+# The Debian package (scripts/check-package.sh builds and checks it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarnex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -22,6 +82,9 @@ shots, a mystery ship crosses the top now and then, and capsules give a shield
 or a spread shot. Every picture and sound is made by the game itself.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Directories the install creates get the usual modes whatever the umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Builds the Debian package into build/package and checks what it ships: the
-# file list, a valid desktop entry and AppStream metadata, the declared Depends,
-# and that the packaged binary starts and quits cleanly on SIGTERM.
+# file list, lintian with no error or warning, a valid desktop entry and
+# AppStream metadata that name the shipped program and icon, the icons at their
+# sizes, the declared Depends, and that the packaged binary starts and quits
+# cleanly on SIGTERM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 app_id=org.quarnex.Quarnex
+icon_sizes=(48 64 128 256)
 expected_files=(
-  usr/bin/quarnex
+  usr/games/quarnex
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
+  "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  usr/share/man/man6/quarnex.6.gz
+  usr/share/doc/quarnex/copyright
+  usr/share/doc/quarnex/changelog.gz
 )
+for size in "${icon_sizes[@]}"; do
+  expected_files+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
+done
 # Exactly these, no more: the libraries the binary links and the fonts it asks
 # fontconfig for. Never a -dev package.
 expected_depends=(
@@ -26,7 +36,13 @@ fail() {
 
 build=build/package
 rm -f "$build"/*.deb
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
+# Debian's build flags, hardening included (stack protector, fortified libc
+# calls, read-only relocations bound at load); the optimisation is Release's,
+# and no debug info, which stripping would throw away anyway.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack >/dev/null)
 debs=("$build"/*.deb)
@@ -45,8 +61,27 @@ if [ "$actual_files" != "$wanted_files" ]; then
   diff <(echo "$wanted_files") <(echo "$actual_files") >&2 || true
   fail "files in $deb differ from the expected list (- expected, + shipped)"
 fi
-[ -x "$root/usr/bin/quarnex" ] || fail "usr/bin/quarnex is not executable"
-file -b "$root/usr/bin/quarnex" | grep -q '^ELF' || fail "usr/bin/quarnex is not an ELF binary"
+binary="$root/usr/games/quarnex"
+[ -x "$binary" ] || fail "usr/games/quarnex is not executable"
+file -b "$binary" | grep -q '^ELF' || fail "usr/games/quarnex is not an ELF binary"
+
+# Debian's own checker, at every level: errors and warnings fail, informational
+# and pedantic tags are shown.
+lintian_log="$tmp/lintian.log"
+lintian --info --display-info --pedantic --fail-on none "$deb" >"$lintian_log" 2>"$tmp/lintian.err" ||
+  { cat "$tmp/lintian.err" >&2; fail "lintian did not run"; }
+echo "check-package: lintian found $(grep -cE '^[A-Z]: ' "$lintian_log" || true) tags"
+cat "$lintian_log"
+if grep -qE '^[EW]: ' "$lintian_log"; then
+  fail "lintian reports errors or warnings"
+fi
+
+# Icons: each PNG at its size.
+for size in "${icon_sizes[@]}"; do
+  png="$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  file -b "$png" | grep -q "^PNG image data, $size x $size," ||
+    fail "$app_id.png for ${size}x$size is $(file -b "$png")"
+done
 
 # Desktop entry: errors and warnings fail, hints only inform.
 desktop="$root/usr/share/applications/$app_id.desktop"
@@ -59,16 +94,37 @@ if echo "$report" | grep -qE ': (error|warning): '; then
   fail "desktop entry has warnings"
 fi
 grep -qx 'Exec=quarnex' "$desktop" || fail "desktop entry does not start quarnex"
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
 
-# AppStream metadata: appstreamcli fails on errors and warnings; infos and
-# pedantic notes pass.
+# AppStream metadata: errors and warnings fail; infos and pedantic notes are
+# shown.
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 || {
-  cat "$tmp/appstream.log" >&2
-  fail "AppStream metadata is invalid"
-}
+appstream_status=0
+appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 ||
+  appstream_status=$?
+echo "check-package: appstreamcli validate --pedantic:"
+cat "$tmp/appstream.log"
+if [ "$appstream_status" -ne 0 ] || grep -qE '^[EW]: ' "$tmp/appstream.log"; then
+  fail "AppStream metadata has errors or warnings"
+fi
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "AppStream metadata does not launch the shipped desktop entry"
+grep -q "<icon type=\"stock\">$app_id</icon>" "$metainfo" ||
+  fail "AppStream metadata does not name the icon $app_id"
+grep -q '<binary>quarnex</binary>' "$metainfo" ||
+  fail "AppStream metadata does not provide the binary quarnex"
+# What a software centre makes of it: the catalog composed from the package's
+# files lists the game with its own icon, found through the desktop entry.
+appstreamcli compose --no-net --no-color --result-root="$tmp/compose" --origin=quarnex \
+  "$root" >"$tmp/compose.log" 2>&1 || {
+  cat "$tmp/compose.log" >&2
+  fail "the AppStream catalog cannot be composed from the package"
+}
+catalog="$(zcat "$tmp/compose/usr/share/swcatalog/xml/quarnex.xml.gz")"
+for size in 48 64 128; do
+  grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id.png</icon>" <<<"$catalog" ||
+    fail "the composed AppStream catalog has no ${size}x$size icon"
+done
 version="$(dpkg-deb -f "$deb" Version)"
 grep -q "<release version=\"$version\"" "$metainfo" ||
   fail "AppStream metadata has no release entry for version $version"
@@ -86,7 +142,7 @@ fi
 # dpkg-shlibdeps computes from the symbols it uses.
 mkdir -p "$tmp/shlibs/debian"
 touch "$tmp/shlibs/debian/control"
-computed="$(cd "$tmp/shlibs" && dpkg-shlibdeps -O "$root/usr/bin/quarnex" 2>/dev/null)"
+computed="$(cd "$tmp/shlibs" && dpkg-shlibdeps -O "$binary" 2>/dev/null)"
 computed="${computed#shlibs:Depends=}"
 while read -r entry; do
   [ -n "$entry" ] || continue
@@ -105,7 +161,7 @@ done < <(echo "$computed" | tr ',' '\n' | sed 's/^ *//')
 # until SIGTERM, which SDL turns into a quit request; the game then finishes
 # its frame and exits 0. timeout passes the signal on and guards against a hang.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout -k 5 30 "$root/usr/bin/quarnex" >"$tmp/stdout" 2>"$tmp/stderr" &
+  timeout -k 5 30 "$binary" >"$tmp/stdout" 2>"$tmp/stderr" &
 pid=$!
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then

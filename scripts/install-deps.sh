@@ -11,7 +11,8 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
-  desktop-file-utils appstream dpkg-dev file xvfb xdotool
+  desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
+  librsvg2-bin
 )
 
 wanted=("${run_packages[@]}")

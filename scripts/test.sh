@@ -1,20 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once as a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the game's frames briefly.
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer, both
+# with warnings as errors; builds and checks the Debian package; builds the
+# configuration a user builds, with GCC and with clang; then fuzzes the game's
+# frames briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs="$(nproc)"
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/check-package.sh
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARNEX_SANITIZE=ON >/dev/null
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARNEX_SANITIZE=ON \
+  -DQUARNEX_WERROR=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# ---------------------------------------------------------------------------
+# What a user builds: Release with every option at its default, so warnings are
+# not errors; but the build must pass and say nothing, with either compiler at
+# Release's optimisation, and pass every test.
+for compiler in gcc:g++ clang:clang++; do
+  dir="build/default-${compiler%%:*}"
+  CXX="${compiler#*:}" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$dir" -j"$jobs" 2>&1 | tee "$dir/build.log"
+  if grep -q 'warning:' "$dir/build.log"; then
+    # Start that build afresh next time: an incremental one would not
+    # recompile the files that warned and would pass unseen.
+    rm -rf "$dir"
+    echo "test: the default build with ${compiler#*:} prints warnings" >&2
+    exit 1
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+done
 
 # ---------------------------------------------------------------------------
 # A short fuzzing run: clang and libFuzzer turn bytes into frames of events and
