@@ -117,7 +117,9 @@ while IFS= read -r -d '' file && IFS= read -r -d '' find &&
         missed=$((missed + 1))
         missed_list+=("$label")
     else
-        failed=$(grep -m1 -oE '[0-9]+ - [^ ]+' "$log/tests-$n.txt" | head -1 || true)
+        # Name a test that failed, not one that the stop cut short.
+        failed=$(grep -E '[0-9]+ - [^ ]+ \(' "$log/tests-$n.txt" |
+            grep -vE '\((Not Run|Interrupted)\)' | grep -m1 -oE '[0-9]+ - [^ ]+' || true)
         echo "caught  $label${failed:+ (by ${failed#* - })}"
         caught=$((caught + 1))
     fi
