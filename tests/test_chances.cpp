@@ -278,6 +278,7 @@ TEST_F(PinnedFrame, ADownedShipIsWorthItsPickedValueAndAlwaysDropsACapsule) {
         {1, 0, 200, "shield"},
         {2, 1, 300, "multi"},
     };
+    int downed = 0;
     for (const Case& c : cases) {
         // The ship holds the slot, so the frame draws for fire first.
         const std::uint64_t seed = seed_where([&](Draws& d) {
@@ -296,6 +297,7 @@ TEST_F(PinnedFrame, ADownedShipIsWorthItsPickedValueAndAlwaysDropsACapsule) {
         frame_from(seed);
         EXPECT_FALSE(ship->alive());
         EXPECT_EQ(game.score, c.value) << "seed " << seed;
+        EXPECT_EQ(game.ufos_destroyed, ++downed);  // counted across levels
         ASSERT_EQ(game.powerups.size(), 1u) << "seed " << seed;
         EXPECT_EQ(game.powerups.view().front()->kind, c.kind) << "seed " << seed;
         EXPECT_EQ(game.powerups.view().front()->rect.center(), (kit::Point{335, 45}));

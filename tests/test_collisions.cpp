@@ -140,7 +140,8 @@ TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
     EXPECT_EQ(game.player->rect.centerx(), 400);
     EXPECT_EQ(game.player->rect.top(), 535);
     EXPECT_EQ(game.shake_amount, 20);
-    EXPECT_EQ(game.particles.size(), 15u);
+    ASSERT_EQ(game.particles.size(), 15u);
+    EXPECT_EQ(game.particles.view().front()->image.get_at(0, 0), GREEN);
 }
 
 TEST_F(CollisionTest, AMultiShotPickupRestartsTheTimer) {
@@ -164,15 +165,33 @@ TEST_F(CollisionTest, ThreeHitsInOneFrameCostOneLife) {
     EXPECT_TRUE(game.alien_bullets.empty());
 }
 
-TEST_F(CollisionTest, TheLastLifeEndsTheGameAndRaisesTheBest) {
+TEST_F(CollisionTest, TheLastLifeEndsTheGameAndKeepsTheHigherOfTheScores) {
+    struct Case {
+        int score, best, new_best;
+    };
+    for (const Case& c : {Case{700, 500, 700}, Case{300, 500, 500}}) {
+        game.state = STATE_START;
+        start_playing();
+        game.move_timer = -100000;
+        game.lives = 1;
+        game.score = c.score;
+        game.high_score = c.best;
+        alien_shot_on_cannon();
+        rules();
+        EXPECT_EQ(game.state, STATE_GAMEOVER);
+        EXPECT_EQ(game.high_score, c.new_best) << c.score << " against " << c.best;
+        EXPECT_EQ(game.shake_amount, 20);
+    }
+}
+
+TEST_F(CollisionTest, AShieldSavesTheLastLifeToo) {
     game.lives = 1;
-    game.score = 700;
-    game.high_score = 500;
+    game.player->is_shielded = true;
     alien_shot_on_cannon();
     rules();
-    EXPECT_EQ(game.state, STATE_GAMEOVER);
-    EXPECT_EQ(game.high_score, 700);
-    EXPECT_EQ(game.shake_amount, 20);
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(game.lives, 1);
+    EXPECT_FALSE(game.player->is_shielded);
 }
 
 TEST_F(CollisionTest, TheLastAlienAndTheLastLifeInOneFrameCountTheWave) {
