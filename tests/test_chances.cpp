@@ -14,7 +14,7 @@ namespace {
 constexpr double SHIP_CHANCE = 0.003;
 constexpr double WAVE1_FIRE = 0.0115;  // wave 1, whole formation
 
-// One frame of rules from a chosen seed. No star wraps (there are none), so
+// One frame of rules from a chosen seed. The stars are taken away, so that
 // only the rules draw, and the formation holds still.
 class PinnedFrame : public GameTest {
   protected:
