@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "objects/constants.h"
 
 // A headless game with a fixed seed; the test runner selects SDL's dummy drivers.
 class GameTest : public ::testing::Test {
@@ -24,4 +25,23 @@ class GameTest : public ::testing::Test {
         game.set_held_keys(state);
     }
     void start_playing() { press(kit::Key::Space); }
+
+    // Sprites placed where they will stand once the next frame's sprite
+    // update has moved them.
+    std::shared_ptr<quarnex::Bullet> player_shot(int x, int y_after_move) {
+        auto b = std::make_shared<quarnex::Bullet>(0, 0, -10, quarnex::GREEN);
+        b->rect.x = x;
+        b->rect.y = y_after_move + 10;
+        game.player_bullets.add(b);
+        game.all_sprites.add(b);
+        return b;
+    }
+    std::shared_ptr<quarnex::MysteryShip> ship_at(int x, int y) {
+        auto s = std::make_shared<quarnex::MysteryShip>(game.rng());
+        s->rect.x = x - s->speed;
+        s->rect.y = y;
+        game.ufo_group.add(s);
+        game.all_sprites.add(s);
+        return s;
+    }
 };

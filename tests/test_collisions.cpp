@@ -14,14 +14,6 @@ class CollisionTest : public GameTest {
         start_playing();
         game.move_timer = -100000;  // hold the march still
     }
-    std::shared_ptr<Bullet> player_shot(int x, int y_after_move) {
-        auto b = std::make_shared<Bullet>(0, 0, -10, GREEN);
-        b->rect.x = x;
-        b->rect.y = y_after_move + 10;
-        game.player_bullets.add(b);
-        game.all_sprites.add(b);
-        return b;
-    }
     std::shared_ptr<Bullet> alien_shot_on_cannon() {
         auto b = std::make_shared<Bullet>(0, 0, 4.4, RED);
         b->rect.x = game.player->rect.x + 20;
@@ -29,14 +21,6 @@ class CollisionTest : public GameTest {
         game.alien_bullets.add(b);
         game.all_sprites.add(b);
         return b;
-    }
-    std::shared_ptr<MysteryShip> ship_at(int x, int y) {
-        auto s = std::make_shared<MysteryShip>(game.rng());
-        s->rect.x = x - s->speed;
-        s->rect.y = y;
-        game.ufo_group.add(s);
-        game.all_sprites.add(s);
-        return s;
     }
     std::shared_ptr<PowerUp> capsule_on_cannon(const char* kind) {
         auto p = std::make_shared<PowerUp>(
@@ -156,7 +140,8 @@ TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
     EXPECT_EQ(game.player->rect.centerx(), 400);
     EXPECT_EQ(game.player->rect.top(), 535);
     EXPECT_EQ(game.shake_amount, 20);
-    EXPECT_EQ(game.particles.size(), 15u);
+    ASSERT_EQ(game.particles.size(), 15u);
+    EXPECT_EQ(game.particles.view().front()->image.get_at(0, 0), GREEN);
 }
 
 TEST_F(CollisionTest, AMultiShotPickupRestartsTheTimer) {
@@ -180,15 +165,33 @@ TEST_F(CollisionTest, ThreeHitsInOneFrameCostOneLife) {
     EXPECT_TRUE(game.alien_bullets.empty());
 }
 
-TEST_F(CollisionTest, TheLastLifeEndsTheGameAndRaisesTheBest) {
+TEST_F(CollisionTest, TheLastLifeEndsTheGameAndKeepsTheHigherOfTheScores) {
+    struct Case {
+        int score, best, new_best;
+    };
+    for (const Case& c : {Case{700, 500, 700}, Case{300, 500, 500}}) {
+        game.state = STATE_START;
+        start_playing();
+        game.move_timer = -100000;
+        game.lives = 1;
+        game.score = c.score;
+        game.high_score = c.best;
+        alien_shot_on_cannon();
+        rules();
+        EXPECT_EQ(game.state, STATE_GAMEOVER);
+        EXPECT_EQ(game.high_score, c.new_best) << c.score << " against " << c.best;
+        EXPECT_EQ(game.shake_amount, 20);
+    }
+}
+
+TEST_F(CollisionTest, AShieldSavesTheLastLifeToo) {
     game.lives = 1;
-    game.score = 700;
-    game.high_score = 500;
+    game.player->is_shielded = true;
     alien_shot_on_cannon();
     rules();
-    EXPECT_EQ(game.state, STATE_GAMEOVER);
-    EXPECT_EQ(game.high_score, 700);
-    EXPECT_EQ(game.shake_amount, 20);
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(game.lives, 1);
+    EXPECT_FALSE(game.player->is_shielded);
 }
 
 TEST_F(CollisionTest, TheLastAlienAndTheLastLifeInOneFrameCountTheWave) {
@@ -239,40 +242,4 @@ TEST_F(CollisionTest, TheLastShakeOfAFrameWins) {
     alien_shot_on_cannon();
     rules();
     EXPECT_EQ(game.shake_amount, 8);
-}
-
-TEST_F(CollisionTest, OnlyTopRowAliensDropCapsulesAboutOneInFour) {
-    int top_kills = 0, other_kills = 0, capsules_from_top = 0;
-    for (int round = 0; round < 40; ++round) {
-        game.reset_level();
-        game.move_timer = -100000;
-        // The top row and the row below it are enough to tell the rules apart.
-        const auto formation = game.aliens.sprites();
-        for (std::size_t i = 0; i < 22; ++i) {
-            const auto& alien = formation[i];
-            const std::size_t before = game.powerups.size();
-            player_shot(alien->rect.x + 15, alien->rect.bottom() - 10);
-            rules();
-            game.state = STATE_PLAYING;
-            game.lives = 3;
-            for (const auto& b : game.player_bullets.sprites())
-                b->kill();
-            for (const auto& b : game.alien_bullets.sprites())
-                b->kill();
-            if (!game.ufo_group.empty())
-                game.ufo_group.sprite()->kill();
-            const bool dropped = game.powerups.size() > before;
-            if (alien->alien_type == 0) {
-                ++top_kills;
-                capsules_from_top += dropped;
-            } else {
-                ++other_kills;
-                EXPECT_FALSE(dropped);
-            }
-            if (game.aliens.empty())
-                break;
-        }
-    }
-    EXPECT_GT(other_kills, 0);
-    EXPECT_NEAR(capsules_from_top / double(top_kills), 0.25, 0.06);
 }

@@ -15,31 +15,34 @@ TEST_F(GameTest, StartsOnTheTitleWithAWholeLevelBehindIt) {
     EXPECT_TRUE(game.running());
 }
 
-TEST_F(GameTest, EventTableActsOnlyWhereItShould) {
+TEST(GameShell, EventTableActsOnlyWhereItShould) {
     struct Case {
         GameState from;
-        Key key;
+        Event event;
         GameState to;
         bool still_running;
     };
     const Case cases[] = {
-        {STATE_START, Key::Space, STATE_PLAYING, true},
-        {STATE_START, Key::Q, STATE_START, false},
-        {STATE_START, Key::R, STATE_START, true},
-        {STATE_START, Key::Unknown, STATE_START, true},
-        {STATE_PLAYING, Key::Q, STATE_PLAYING, true},
-        {STATE_PLAYING, Key::R, STATE_PLAYING, true},
-        {STATE_GAMEOVER, Key::R, STATE_START, true},
-        {STATE_GAMEOVER, Key::Q, STATE_GAMEOVER, false},
-        {STATE_GAMEOVER, Key::Space, STATE_GAMEOVER, true},
+        {STATE_START, Event::key_down(Key::Space), STATE_PLAYING, true},
+        {STATE_START, Event::key_down(Key::Q), STATE_START, false},
+        {STATE_START, Event::key_down(Key::R), STATE_START, true},
+        {STATE_START, Event::key_down(Key::Unknown), STATE_START, true},
+        {STATE_START, Event::quit(), STATE_START, false},
+        {STATE_PLAYING, Event::key_down(Key::Q), STATE_PLAYING, true},
+        {STATE_PLAYING, Event::key_down(Key::R), STATE_PLAYING, true},
+        {STATE_PLAYING, Event::quit(), STATE_PLAYING, false},
+        {STATE_GAMEOVER, Event::key_down(Key::R), STATE_START, true},
+        {STATE_GAMEOVER, Event::key_down(Key::Q), STATE_GAMEOVER, false},
+        {STATE_GAMEOVER, Event::key_down(Key::Space), STATE_GAMEOVER, true},
+        {STATE_GAMEOVER, Event::quit(), STATE_GAMEOVER, false},
     };
     for (const Case& c : cases) {
-        Game g({.seed = 5});
+        Game g({.seed = 5});  // a game of its own: a quit cannot be undone
         g.state = c.from;
-        const std::vector<Event> batch{Event::key_down(c.key)};
+        const std::vector<Event> batch{c.event};
         g.step(batch);
-        EXPECT_EQ(g.state, c.to) << int(c.from) << "/" << int(c.key);
-        EXPECT_EQ(g.running(), c.still_running) << int(c.from) << "/" << int(c.key);
+        EXPECT_EQ(g.state, c.to) << int(c.from) << "/" << int(c.event.key);
+        EXPECT_EQ(g.running(), c.still_running) << int(c.from) << "/" << int(c.event.key);
     }
 }
 
@@ -100,13 +103,34 @@ TEST_F(GameTest, NewGameResetsCountersButKeepsTheBest) {
 TEST_F(GameTest, StarsMoveOncePerFrameInEveryState) {
     for (GameState s : {STATE_START, STATE_GAMEOVER, STATE_PLAYING}) {
         game.state = s;
+        game.starfield.stars[3].y = 100;  // far from the bottom, so it cannot wrap
         const Star before = game.starfield.stars[3];
         frame();
-        const Star& after = game.starfield.stars[3];
-        if (after.y != 0.0) {
-            EXPECT_DOUBLE_EQ(after.y, before.y + before.speed) << int(s);
-        }
+        EXPECT_DOUBLE_EQ(game.starfield.stars[3].y, before.y + before.speed) << int(s);
     }
+}
+
+TEST_F(GameTest, OnlyPlayAdvancesTheLevelAndRunsTheShakeDown) {
+    game.fire_shot();
+    const auto shot = game.player_bullets.view().front();
+    const auto alien = game.aliens.view().front();
+    for (GameState s : {STATE_START, STATE_GAMEOVER}) {
+        game.state = s;
+        game.shake_amount = 2;
+        game.move_timer = 1000;  // a march step is due
+        const kit::Rect shot_at = shot->rect, alien_at = alien->rect;
+        frame();
+        EXPECT_EQ(game.state, s);
+        EXPECT_EQ(game.shake_amount, 2) << int(s);
+        EXPECT_EQ(shot->rect, shot_at) << int(s);
+        EXPECT_EQ(alien->rect, alien_at) << int(s);
+    }
+    game.state = STATE_PLAYING;
+    for (int expected : {1, 0, 0}) {
+        frame();
+        EXPECT_EQ(game.shake_amount, expected);
+    }
+    EXPECT_EQ(alien->rect.x, 102);
 }
 
 TEST_F(GameTest, PlayingFrameShowsTheHudAndScanlines) {

@@ -75,7 +75,15 @@ TEST_F(GameTest, ANewLevelDropsEverythingInFlightButKeepsScoreAndShake) {
     auto ship = std::make_shared<MysteryShip>(game.rng());
     game.ufo_group.add(ship);
     game.all_sprites.add(ship);
+    auto capsule = std::make_shared<PowerUp>(300, 300, "multi", *game.font_capsule);
+    game.powerups.add(capsule);
+    game.all_sprites.add(capsule);
+    auto zap = std::make_shared<Bullet>(500, 300, 4.4, RED);
+    game.alien_bullets.add(zap);
+    game.all_sprites.add(zap);
     game.shields.view().front()->kill();
+    game.alien_direction = -1;
+    game.move_timer = 17;
     game.score = 500;
     game.shake_amount = 7;
     game.wave = 2;
@@ -86,6 +94,12 @@ TEST_F(GameTest, ANewLevelDropsEverythingInFlightButKeepsScoreAndShake) {
     EXPECT_EQ(game.player->multi_shot_timer, 0);
     EXPECT_EQ(game.player->rect.x, 375);
     EXPECT_FALSE(ship->alive());
+    EXPECT_FALSE(capsule->alive());
+    EXPECT_FALSE(zap->alive());
+    EXPECT_TRUE(game.powerups.empty());
+    EXPECT_TRUE(game.alien_bullets.empty());
+    EXPECT_TRUE(game.player_bullets.empty());
+    EXPECT_TRUE(game.particles.empty());
     EXPECT_EQ(game.score, 500);
     EXPECT_EQ(game.shake_amount, 7);
     EXPECT_EQ(game.alien_direction, 1);

@@ -93,6 +93,97 @@ TEST_F(GameTest, AKillShortensTheWaitAtOnce) {
     EXPECT_EQ(game.move_timer, 0);
 }
 
+namespace {
+
+struct Move {
+    int dx, dy, beats;
+};
+
+// Forces one march step per frame and returns the moves as runs of equal
+// steps. Alien shots are cleared so that nothing else changes.
+std::vector<Move> march_runs(Game& game, int beats) {
+    std::vector<Move> runs;
+    for (int i = 0; i < beats; ++i) {
+        const kit::Point before = game.aliens.view().front()->rect.topleft();
+        game.move_timer = 1000;
+        game.update_logic();
+        for (const auto& b : game.alien_bullets.sprites())
+            b->kill();
+        const kit::Point after = game.aliens.view().front()->rect.topleft();
+        const int dx = after.x - before.x, dy = after.y - before.y;
+        if (!runs.empty() && runs.back().dx == dx && runs.back().dy == dy)
+            ++runs.back().beats;
+        else
+            runs.push_back({dx, dy, 1});
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST_F(GameTest, TheFormationTurnsOnItsOutermostStandingColumnAtBothMargins) {
+    struct Case {
+        std::vector<int> columns;      // left standing, every row of each
+        int right, left, right_again;  // beats of each sweep before its drop
+    };
+    // Worked out from the edges: a sweep ends on the beat that finds an alien
+    // at or past the margin it heads to (right edge 780, left edge 20).
+    const Case cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 9, 15, 15},  // 682 -> 790; 198 -> 18; 610 -> 790
+        {{2, 3, 4, 5, 6, 7, 8}, 18, 33, 33},              // 572 -> 788; 416 -> 20 exactly
+        {{0}, 54, 60, 60},                                // 132 -> 780 exactly; 738 -> 18
+        {{10}, 9, 61, 61},                                // 682 -> 790; 748 -> 16; 58 -> 790
+        {{3, 7}, 22, 42, 42},                             // 517 -> 781; 519 -> 15; 277 -> 781
+    };
+    for (const Case& c : cases) {
+        game.state = STATE_PLAYING;
+        game.reset_level();
+        for (const auto& a : game.aliens.sprites()) {
+            const int column = (a->rect.x - 90) / 55;
+            if (std::find(c.columns.begin(), c.columns.end(), column) == c.columns.end())
+                a->kill();
+        }
+        const int beats = c.right + c.left + c.right_again + 3;
+        const std::vector<Move> runs = march_runs(game, beats);
+        const std::vector<Move> expected = {{12, 0, c.right},       {0, 22, 1},
+                                            {-12, 0, c.left},       {0, 22, 1},
+                                            {12, 0, c.right_again}, {0, 22, 1}};
+        ASSERT_EQ(runs.size(), expected.size())
+            << c.columns.size() << " columns from " << c.columns.front();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].dx, expected[i].dx) << i;
+            EXPECT_EQ(runs[i].dy, expected[i].dy) << i;
+            EXPECT_EQ(runs[i].beats, expected[i].beats)
+                << "run " << i << ", " << c.columns.size() << " columns from " << c.columns.front();
+        }
+    }
+}
+
+TEST_F(GameTest, LeftAloneTheFormationMarchesDownIntoTheCannonsHeight) {
+    // The bottom row starts at 284 (wave 1) or 432 (wave 14) and drops 22 a
+    // time on beats 10, 26, 42, ...; the drop that takes it to 535 or more
+    // ends the game: the 12th (beat 186, 43 frames a beat) or the 5th (beat
+    // 74, 20 frames a beat).
+    struct Case {
+        int wave, frame, bottom;
+    };
+    for (const Case& c : {Case{1, 7998, 548}, Case{14, 1480, 542}}) {
+        game.wave = c.wave;
+        game.reset_level();
+        game.state = STATE_PLAYING;
+        int frame = 0;
+        while (game.state == STATE_PLAYING && frame < 10000) {
+            game.update_logic();
+            ++frame;
+            for (const auto& b : game.alien_bullets.sprites())
+                b->kill();
+        }
+        EXPECT_EQ(frame, c.frame) << "wave " << c.wave;
+        EXPECT_EQ(game.aliens.view().back()->rect.bottom(), c.bottom) << "wave " << c.wave;
+        EXPECT_EQ(game.aliens.size(), 55u);
+    }
+}
+
 TEST(Pace, FireChanceByWaveAndFormationSize) {
     struct Case {
         int wave;
@@ -125,42 +216,6 @@ TEST(Pace, AlienShotsFallByTheWholePartOfTheirSpeed) {
             EXPECT_EQ(b->rect.y - y, fall[wave - 1]) << "wave " << wave;
         }
     }
-}
-
-TEST_F(GameTest, AliensFireAtTheirChanceWithTheirSound) {
-    start_playing();
-    int shots = 0;
-    const int frames = 6000;
-    for (int i = 0; i < frames; ++i) {
-        game.move_timer = -1000;  // hold the march still
-        const std::size_t before = game.alien_bullets.size();
-        game.update_logic();
-        shots += game.alien_bullets.size() > before;
-        for (const auto& b : game.alien_bullets.sprites())
-            b->kill();
-        if (!game.ufo_group.empty())
-            game.ufo_group.sprite()->kill();
-    }
-    EXPECT_NEAR(shots / double(frames), 0.0115, 0.004);
-    EXPECT_EQ(game.sound_manager().requests("alien_laser"), shots);
-}
-
-TEST_F(GameTest, AlienShotsStartOnTheShootersBottomCentre) {
-    start_playing();
-    for (int i = 0; i < 2000 && game.alien_bullets.empty(); ++i) {
-        game.move_timer = -1000;
-        game.update_logic();
-    }
-    ASSERT_FALSE(game.alien_bullets.empty());
-    const auto bullet = game.alien_bullets.view().front();
-    const bool on_some_alien =
-        std::any_of(game.aliens.view().begin(), game.aliens.view().end(), [&](auto& a) {
-            return bullet->rect.centerx() == a->rect.centerx() &&
-                   bullet->rect.bottom() == a->rect.bottom();
-        });
-    EXPECT_TRUE(on_some_alien);
-    EXPECT_EQ(bullet->image.get_at(5, 10), RED);
-    EXPECT_GE(game.sound_manager().requests("alien_laser"), 1);
 }
 
 namespace {

@@ -121,6 +121,8 @@ TEST_F(GameTest, SpreadFiresThreeYellowShotsWhateverIsInFlight) {
     EXPECT_EQ(shots[3]->rect, (kit::Rect{391, 509, 19, 26}));
     EXPECT_EQ(shots[4]->rect, (kit::Rect{394, 511, 12, 24}));
     EXPECT_EQ(shots[5]->rect, (kit::Rect{391, 509, 19, 26}));
+    EXPECT_EQ(shots[0]->image.get_at(5, 10), GREEN);
+    EXPECT_EQ(shots[4]->image.get_at(5, 10), YELLOW);
     EXPECT_EQ(game.total_shots, 6);
     // And where they stand when first drawn.
     game.update_logic();
