@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -86,10 +87,13 @@ inline std::string first_difference(const kit::Surface& got, const kit::Surface&
             const kit::Color g = got.get_at(x, y);
             const kit::Color w = want.get_at(x, y);
             if (g != w) {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): got " +
-                       std::to_string(g.r) + "," + std::to_string(g.g) + "," + std::to_string(g.b) +
-                       "," + std::to_string(g.a) + " want " + std::to_string(w.r) + "," +
-                       std::to_string(w.g) + "," + std::to_string(w.b) + "," + std::to_string(w.a);
+                // A stream rather than a chain of string sums, which GCC 12
+                // at -O3 mistakes for an overlapping copy.
+                std::ostringstream out;
+                out << "(" << x << ", " << y << "): got " << int{g.r} << "," << int{g.g} << ","
+                    << int{g.b} << "," << int{g.a} << " want " << int{w.r} << "," << int{w.g} << ","
+                    << int{w.b} << "," << int{w.a};
+                return out.str();
             }
         }
     }
