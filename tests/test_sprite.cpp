@@ -130,12 +130,12 @@ namespace {
 
 // A sprite whose update kills another member of the group, or itself.
 struct Killer : kit::Sprite {
-    std::shared_ptr<kit::Sprite> victim;
+    std::weak_ptr<kit::Sprite> victim;  // weak: a sprite may be its own victim
     int updates = 0;
     void update() override {
         ++updates;
-        if (victim) {
-            victim->kill();
+        if (auto v = victim.lock()) {
+            v->kill();
         }
     }
 };
