@@ -1,9 +1,9 @@
 // Where the formation, the alien shots and the capsules may go, and where they
 // may come from.
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
+#include "tests/soak/failure_text.h"
 #include "tests/soak/soak_driver.h"
 
 namespace quarnex::soak {
@@ -41,12 +41,6 @@ kit::Rect moved(kit::Rect r, kit::Point by) {
     r.x += by.x;
     r.y += by.y;
     return r;
-}
-
-std::string format(const char* fmt, auto... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, fmt, args...);
-    return buffer;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "tests/soak/picture_checker.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "objects/constants.h"
+#include "tests/soak/failure_text.h"
 
 namespace quarnex::soak {
 namespace {
@@ -58,12 +58,6 @@ bool inside(const kit::Rect& r, kit::Point p) {
 
 std::uint32_t frame_pixel(const kit::Surface& frame, kit::Point p) {
     return frame.pixels()[p.y * frame.width() + p.x];
-}
-
-std::string format(const char* fmt, auto... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, fmt, args...);
-    return buffer;
 }
 
 }  // namespace
