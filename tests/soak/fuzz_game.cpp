@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes bytes(data, size);
     quarnex::Game game({.seed = bytes.next()});
     quarnex::soak::InvariantChecker checker(game);
+    // Looking at every picture makes a sanitized frame several times dearer;
+    // every eighth keeps the pictures watched while the search tries many more
+    // inputs.
+    checker.check_pictures_every(8);
     long frames = 0;
     while (!bytes.empty() && frames < MAX_FRAMES) {
         const std::uint8_t op = bytes.next();

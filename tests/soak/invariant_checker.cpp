@@ -162,7 +162,7 @@ std::optional<std::string> InvariantChecker::check(const Game& game, const Frame
         return failure;
     if (auto failure = check_motion(game, level_changed, updated))
         return failure;
-    if (game.state == STATE_PLAYING) {
+    if (game.state == STATE_PLAYING && frames_ % picture_interval_ == 0) {
         if (auto failure = pictures_.check(game, game.screen()))
             return failure;
     }

@@ -4,6 +4,7 @@
 // events and held keys, and after every frame a checker holds the game to the
 // rules that must stay true however it is played.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -40,6 +41,10 @@ class InvariantChecker {
     explicit InvariantChecker(const Game& game);
 
     std::optional<std::string> check(const Game& game, const FrameInput& input);
+
+    // Holds only every nth frame of play to its picture (every one by default),
+    // for runs that want many short games more than every frame looked at.
+    void check_pictures_every(int n) { picture_interval_ = std::max(1, n); }
 
     long frames() const { return frames_; }
     long games_started() const { return games_started_; }
@@ -124,6 +129,7 @@ class InvariantChecker {
     int march_direction_ = 1;  // of the next sideways step, as the checker has seen the march
     kit::Point march_;         // the formation's move in this frame
     PictureChecker pictures_;
+    int picture_interval_ = 1;
 
     long games_started_ = 0;
     long games_finished_ = 0;
