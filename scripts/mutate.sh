@@ -2,7 +2,7 @@
 # Plants one-line faults in a scratch copy of the tree, one at a time, and
 # checks that the fast tests (everything but the long soak runs) fail on each.
 #
-#   scripts/mutate.sh [WORD]    only the faults whose file or rule contains WORD
+#   scripts/mutate.sh [WORD...]    only the faults whose file or rule contains a WORD
 #
 # The faults are listed in tests/mutations/*.txt, in blocks separated by blank
 # lines ('#' lines are comments):
@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-word="${1:-}"
+words=("$@")
 jobs="$(nproc)"
 
 scripts/install-deps.sh test
@@ -93,8 +93,12 @@ caught=0 missed=0 broken=0 n=0
 missed_list=()
 while IFS= read -r -d '' file && IFS= read -r -d '' find &&
     IFS= read -r -d '' into && IFS= read -r -d '' rule; do
-    if [ -n "$word" ] && [[ "$file $rule" != *"$word"* ]]; then
-        continue
+    if [ "${#words[@]}" -gt 0 ]; then
+        wanted=false
+        for w in "${words[@]}"; do
+            [[ "$file $rule" == *"$w"* ]] && wanted=true
+        done
+        $wanted || continue
     fi
     n=$((n + 1))
     target="$src/$file"
