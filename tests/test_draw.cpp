@@ -122,6 +122,38 @@ TEST(Draw, EllipseStaysInsideItsRectAndReachesEachSide) {
     EXPECT_EQ(s.get_at(5, 8).a, 0);      // corners stay clear
 }
 
+TEST(Draw, EllipseOutlineIsTwoPixelsThickAllRound) {
+    // 16 x 12 at width 2: the outer ellipse has half-axes 8 and 6, the inner one
+    // 6 and 4, both around (8, 6), tested at pixel centres. Down column 8 the
+    // centres at 0.5 and 1.5 lie between the two, 2.5 already inside the inner
+    // one ((0.5 / 6)^2 + (3.5 / 4)^2 = 0.77); across row 6 the same holds for
+    // x 0 and 1 against 2 ((5.5 / 6)^2 + (0.5 / 4)^2 = 0.86).
+    Surface s(16, 12, Surface::Alpha::PerPixel);
+    draw::ellipse_outline(s, {0, 0, 16, 12}, kBase, 2);
+    for (int y = 0; y < 12; ++y) {
+        const bool ring = y <= 1 || y >= 10;
+        EXPECT_EQ(s.get_at(8, y).a, ring ? 255 : 0) << "column 8, row " << y;
+    }
+    for (int x = 0; x < 16; ++x) {
+        const bool ring = x <= 1 || x >= 14;
+        EXPECT_EQ(s.get_at(x, 6).a, ring ? 255 : 0) << "row 6, column " << x;
+    }
+}
+
+TEST(Draw, PolygonOutlineClosesBackToItsFirstVertex) {
+    // A right triangle with its closing edge, from (2, 12) back to (2, 2), down
+    // column 2; (5, 5) is 3 px or more from every edge.
+    Surface s(16, 16, Surface::Alpha::PerPixel);
+    const std::array<kit::PointF, 3> tri{{{2, 2}, {12, 2}, {2, 12}}};
+    draw::polygon_outline(s, tri, kBase, 1);
+    for (int y = 2; y <= 12; ++y) {
+        EXPECT_EQ(s.get_at(2, y), kBase) << "row " << y;
+    }
+    EXPECT_EQ(s.get_at(7, 2), kBase);
+    EXPECT_EQ(s.get_at(7, 7), kBase);  // on the slanted edge
+    EXPECT_EQ(s.get_at(5, 5).a, 0);
+}
+
 TEST(Draw, LineWidthsAndClipping) {
     Surface s(10, 10, Surface::Alpha::PerPixel);
     draw::line(s, {0, 4}, {20, 4}, kBase, 1);  // runs past the edge: clipped
