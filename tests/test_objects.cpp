@@ -7,6 +7,7 @@
 #include "objects/mystery_ship.h"
 #include "objects/particle.h"
 #include "objects/power_up.h"
+#include "tests/draws.h"
 
 using namespace quarnex;
 
@@ -215,6 +216,34 @@ TEST(PowerUp, KindsLookAndFallAsTheyShould) {
     }
     EXPECT_EQ(updates, 11);
     EXPECT_EQ(p->rect.y, 603);
+}
+
+TEST(Particle, FliesAtItsDrawnSpeedsUnderGravity) {
+    // The draws, in order: a side of 2 to 6, a sideways and an upward speed each
+    // from -5 to 5, and a lifetime of 20 to 40. Each update first adds 0.1 of
+    // gravity to the vertical speed, then moves, truncating toward zero.
+    for (std::uint64_t seed : {3u, 5u, 8u}) {
+        kit::Random rng(seed);
+        Draws d(seed);
+        const int side = 2 + d.pick(5);
+        const double vx = -5.0 + 10.0 * d.chance();
+        double vy = -5.0 + 10.0 * d.chance();
+        const int lifetime = 20 + d.pick(21);
+
+        Particle p(100, 100, RED, rng);
+        ASSERT_EQ(p.rect.w, side) << "seed " << seed;
+        ASSERT_EQ(p.lifetime, lifetime) << "seed " << seed;
+        int x = 100 - side / 2;
+        int y = 100 - side / 2;
+        for (int frame = 1; frame <= 12; ++frame) {
+            vy += 0.1;
+            x = static_cast<int>(x + vx);
+            y = static_cast<int>(y + vy);
+            p.update();
+            ASSERT_EQ(p.rect.topleft(), (kit::Point{x, y}))
+                << "seed " << seed << ", frame " << frame;
+        }
+    }
 }
 
 TEST(Particle, MovesInWholePixelsUnderGravityAndExpires) {
