@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "objects/constants.h"
 #include "tests/soak/failure_text.h"
 
 namespace quarnex::soak {
