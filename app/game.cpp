@@ -6,6 +6,8 @@ namespace quarnex {
 
 namespace {
 constexpr const char* CAPTION = "Quarnex: Velkor Edition";
+// The desktop entry's id: desktops find the entry, and its icon, by it.
+constexpr const char* APP_ID = "org.quarnex.Quarnex";
 constexpr const char* HUD_FAMILY = "Courier New";
 constexpr const char* CAPSULE_FAMILY = "Arial";
 
@@ -17,7 +19,7 @@ kit::Random make_random(const std::optional<std::uint64_t>& seed) {
 Game::Game() : Game(Options{}) {}
 
 Game::Game(Options options)
-    : platform_(std::make_unique<kit::Platform>(CAPTION, SCREEN_WIDTH, SCREEN_HEIGHT)),
+    : platform_(std::make_unique<kit::Platform>(CAPTION, APP_ID, SCREEN_WIDTH, SCREEN_HEIGHT)),
       screen_(SCREEN_WIDTH, SCREEN_HEIGHT),
       clock_(std::make_unique<kit::FrameClock>(FPS)),
       rng_(make_random(options.seed)),

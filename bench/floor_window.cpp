@@ -11,7 +11,8 @@
 
 int main() {
     try {
-        kit::Platform platform("quarnex floor", quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
+        kit::Platform platform("quarnex floor", "org.quarnex.Quarnex", quarnex::SCREEN_WIDTH,
+                               quarnex::SCREEN_HEIGHT);
         kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
         kit::FrameClock clock(quarnex::FPS);
         for (unsigned n = 0;; ++n) {

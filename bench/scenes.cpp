@@ -118,7 +118,8 @@ void start_game(Game& game) {
 }
 
 void BM_Floor(benchmark::State& state) {
-    kit::Platform platform("bench", quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
+    kit::Platform platform("bench", "org.quarnex.Quarnex", quarnex::SCREEN_WIDTH,
+                           quarnex::SCREEN_HEIGHT);
     kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
     FrameTimes times(state, "BM_Floor");
     for (auto _ : state) {

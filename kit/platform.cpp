@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "kit/error.h"
+#include "kit/window_path.h"
 #include "kit/window_pixels.h"
 
 namespace kit {
@@ -28,28 +30,59 @@ Key key_from_sdl(SDL_Keycode sym) {
     }
 }
 
+// SDL leaves its error text empty on some failures (a window surface that no
+// path can give, for one); a message must still say something.
+std::string sdl_reason() {
+    const char* text = SDL_GetError();
+    return text && *text ? text : "SDL gave no reason";
+}
+
 [[noreturn]] void fail(const std::string& what) {
-    throw PlatformError(what + ": " + SDL_GetError());
+    throw PlatformError(what + ": " + sdl_reason());
+}
+
+// Desktops match a window to its desktop entry by the X11 class or the
+// Wayland app id. SDL 2 reads both from the environment, not from hints, so
+// they are set for this process before SDL starts; a user's own value stays.
+void name_window_class(const std::string& app_id) {
+    setenv("SDL_VIDEO_X11_WMCLASS", app_id.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.c_str(), 0);
+}
+
+// A window with a surface on `path`, or null with the reason in `why`. SDL
+// settles the path once per start of its video system, at the first surface.
+SDL_Window* open_on_path(const WindowPath& path, const std::string& caption, int width, int height,
+                         std::string& why) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION,
+                            path.hint ? path.hint->c_str() : nullptr, SDL_HINT_DEFAULT);
+    SDL_ClearError();
+    SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    if (!window) {
+        why = path.name + ": no window (" + sdl_reason() + ")";
+        return nullptr;
+    }
+    if (!SDL_GetWindowSurface(window)) {
+        why = path.name + ": no window surface (" + sdl_reason() + ")";
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
 }
 
 }  // namespace
 
-Platform::Platform(const std::string& caption, int width, int height) {
-    // Without this, SDL on Linux backs the window surface with an OpenGL
-    // texture whenever it finds OpenGL at all, which on a software rasterizer
-    // brings its threads and ~90 MiB and costs more CPU per frame than the
-    // game itself. Shared memory with the X server shows the same pixels.
-    // Default priority: the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+Platform::Platform(const std::string& caption, const std::string& app_id, int width, int height) {
+    name_window_class(app_id);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("cannot start the video system");
     }
     // With no display SDL may fall back to its offscreen driver, which opens a
     // window nobody can see or close. Only accept it when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (driver && std::strcmp(driver, "offscreen") == 0 &&
-        !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+    if (driver == "offscreen" && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
         SDL_Quit();
         throw PlatformError("cannot open a window: no display available");
     }
@@ -57,17 +90,27 @@ Platform::Platform(const std::string& caption, int width, int height) {
         SDL_Quit();
         throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
     }
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               width, height, 0);
-    if (!window_ || !SDL_GetWindowSurface(window_)) {
-        const std::string reason = SDL_GetError();
-        if (window_) {
-            SDL_DestroyWindow(window_);
+    std::string tried;
+    for (const WindowPath& path :
+         window_paths(driver, SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))) {
+        if (!tried.empty()) {
+            // Only a fresh start of the video system looks at the hint again.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                tried += "; restarting video: " + sdl_reason();
+                break;
+            }
         }
-        TTF_Quit();
-        SDL_Quit();
-        throw PlatformError("cannot open the window: " + reason);
+        std::string why;
+        window_ = open_on_path(path, caption, width, height, why);
+        if (window_) {
+            return;
+        }
+        tried += (tried.empty() ? "" : "; ") + why;
     }
+    TTF_Quit();
+    SDL_Quit();
+    throw PlatformError("cannot open the window on " + driver + ": " + tried);
 }
 
 Platform::~Platform() {

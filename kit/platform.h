@@ -12,10 +12,12 @@ namespace kit {
 
 // The window, the event queue and the keyboard. Opening it initialises SDL's
 // video, events and timer and the font renderer; closing it shuts them down.
-// Throws PlatformError when there is no display to open a window on.
+// `app_id` is the desktop entry's id, which the window carries as its X11
+// class and Wayland app id. Throws PlatformError when there is no display to
+// open a window on, or no way to show one there.
 class Platform {
   public:
-    Platform(const std::string& caption, int width, int height);
+    Platform(const std::string& caption, const std::string& app_id, int width, int height);
     ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;

@@ -95,6 +95,8 @@ if echo "$report" | grep -qE ': (error|warning): '; then
 fi
 grep -qx 'Exec=quarnex' "$desktop" || fail "desktop entry does not start quarnex"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the icon $app_id"
+grep -qx "StartupWMClass=$app_id" "$desktop" ||
+  fail "desktop entry does not tie windows of class $app_id to itself"
 
 # AppStream metadata: errors and warnings fail; infos and pedantic notes are
 # shown.

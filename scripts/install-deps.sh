@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
-  librsvg2-bin
+  librsvg2-bin x11-utils weston libdecor-0-plugin-1-cairo imagemagick python3
 )
 
 wanted=("${run_packages[@]}")

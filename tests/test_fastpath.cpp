@@ -278,7 +278,7 @@ TEST(FastPath, ResultsBoxIsUnchanged) {
 }
 
 TEST(FastPath, PresentedFrameIsWhatTheWindowShows) {
-    kit::Platform platform("fast path", 64, 48);
+    kit::Platform platform("fast path", "org.quarnex.Quarnex", 64, 48);
     Material m(3);
     for (const auto& [w, h] : {std::pair{64, 48}, std::pair{40, 30}, std::pair{80, 60}}) {
         // Any alpha in the frame; the window shows the colour alone.

@@ -11,91 +11,8 @@ set -uo pipefail
 set -m
 
 game="${1:?usage: hostile_env.sh path/to/quarnex}"
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-status=0
-ok() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-    for f in "$work/out" "$work/err"; do
-        if [ -s "$f" ]; then
-            echo "  --- ${f##*/}:"
-            sed 's/^/  /' "$f" | head -20
-        fi
-    done
-}
-
-# In a sanitizer build, LeakSanitizer lists the library caches it was told to
-# ignore at every exit; that list is not the game's output.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
-
-# Startup is slow under the sanitizers; give the game time to open its window.
-settle="${HOSTILE_SETTLE_SECONDS:-2}"
-
-# Waits up to $2 seconds for process $1 to end; sets $status (124 if it hung,
-# after which it is killed).
-wait_for() {
-    local pid=$1 limit=$(($2 * 10))
-    for ((i = 0; i < limit; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            status=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=124
-    return 1
-}
-
-# launch ENV...: starts the game in the background with the given environment
-# changes (env syntax, -u NAME to unset); sets $pid.
-launch() {
-    env "$@" "$game" >"$work/out" 2>"$work/err" &
-    pid=$!
-}
-
-# Runs the game until it ends by itself (at most 20 s); sets $status.
-run_to_end() {
-    launch "$@"
-    wait_for "$pid" 20
-}
-
-# Lets the game run for a while; then it must still be running, and a quit
-# request by signal $1 must end it. Sets $status; returns 1 if it had ended
-# before the signal.
-run_then_signal() {
-    local signal=$1
-    shift
-    launch "$@"
-    sleep "$settle"
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        status=$?
-        return 1
-    fi
-    kill -s "$signal" "$pid"
-    wait_for "$pid" 10
-}
-
-lines() { wc -l <"$1" | tr -d ' '; }
+# shellcheck source=tests/hostile/common.sh
+. "$(dirname "$0")/common.sh"
 
 headless=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
 
@@ -179,14 +96,8 @@ fi
 # Under Xvfb the game gets real key events: Space starts a game, Q while playing
 # must do nothing, and a quit request still ends the game with status 0; Q on
 # the title screen quits by itself.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    for ((i = 0; i < 50; i++)); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    display=":$(head -1 "$work/display")"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+    start_xvfb || fail "Xvfb did not start"
     # SDL's X11 backend loads the X and desktop bus libraries at run time and
     # unloads them at exit; what they keep can then no longer be told apart by
     # LeakSanitizer, so leaks go unchecked here (memory errors are still caught).
@@ -195,16 +106,23 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     x11=(-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" SDL_AUDIODRIVER=dummy
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     focus() {  # waits for the window and puts the pointer on it (no window manager)
-        local win
         win="$(DISPLAY="$display" timeout 10 xdotool search --sync --name '^Quarnex' | head -1)"
         [ -n "$win" ] || return 1
         DISPLAY="$display" xdotool mousemove --window "$win" 400 300
         [ "$(DISPLAY="$display" xdotool getwindowname "$win")" = "Quarnex: Velkor Edition" ]
     }
     keys() { DISPLAY="$display" xdotool "$@"; }
+    window_class() { DISPLAY="$display" xprop -id "$win" WM_CLASS; }
 
     launch "${x11[@]}"
     if focus; then
+        # Desktops match the window to its desktop entry by this class.
+        want='WM_CLASS(STRING) = "org.quarnex.Quarnex", "org.quarnex.Quarnex"'
+        if [ "$(window_class)" = "$want" ]; then
+            ok "under X the window's class names the desktop entry"
+        else
+            fail "under X the window's class is '$(window_class)'"
+        fi
         keys key space
         sleep 0.3
         keys key q
@@ -230,8 +148,12 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         fail "under X the window 'Quarnex: Velkor Edition' never showed"
     fi
 
-    launch "${x11[@]}"
+    # A class the user set for SDL programs is left as it is.
+    launch "${x11[@]}" SDL_VIDEO_X11_WMCLASS=players-own
     if focus; then
+        if [ "$(window_class)" != 'WM_CLASS(STRING) = "players-own", "players-own"' ]; then
+            fail "under X a class set by the user became '$(window_class)'"
+        fi
         keys key q
         wait_for "$pid" 10
         if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
@@ -245,7 +167,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         fail "under X the window never showed for the Q test"
     fi
 else
-    echo "skip: Xvfb or xdotool missing (scripts/install-deps.sh test installs them)"
+    echo "skip: Xvfb, xdotool or xprop missing (scripts/install-deps.sh test installs them)"
 fi
 
 echo "hostile environments: $passed passed, $failed failed"

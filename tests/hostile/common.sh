@@ -1,0 +1,103 @@
+# What the checks of the real game binary share: counting and reporting cases,
+# starting the game with a changed environment and waiting for it, and display
+# servers of their own. Sourced with $game set; sets up $work and cleans it up.
+
+work="$(mktemp -d)"
+servers=()
+cleanup() {
+    local p
+    for p in ${servers[@]+"${servers[@]}"}; do
+        kill "$p" 2>/dev/null
+        wait "$p" 2>/dev/null
+    done
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+status=0
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "FAIL: $*"
+    failed=$((failed + 1))
+    for f in "$work/out" "$work/err"; do
+        if [ -s "$f" ]; then
+            echo "  --- ${f##*/}:"
+            sed 's/^/  /' "$f" | head -20
+        fi
+    done
+}
+
+# In a sanitizer build, LeakSanitizer lists the library caches it was told to
+# ignore at every exit; that list is not the game's output.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+
+# Startup is slow under the sanitizers; give the game time to open its window.
+settle="${HOSTILE_SETTLE_SECONDS:-2}"
+
+# Waits up to $2 seconds for process $1 to end; sets $status (124 if it hung,
+# after which it is killed).
+wait_for() {
+    local pid=$1 limit=$(($2 * 10))
+    for ((i = 0; i < limit; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=124
+    return 1
+}
+
+# launch ENV...: starts the game in the background with the given environment
+# changes (env syntax, -u NAME to unset); sets $pid.
+launch() {
+    env "$@" "$game" >"$work/out" 2>"$work/err" &
+    pid=$!
+}
+
+# Runs the game until it ends by itself (at most 20 s); sets $status.
+run_to_end() {
+    launch "$@"
+    wait_for "$pid" 20
+}
+
+# Lets the game run for a while; then it must still be running, and a quit
+# request by signal $1 must end it. Sets $status; returns 1 if it had ended
+# before the signal.
+run_then_signal() {
+    local signal=$1
+    shift
+    launch "$@"
+    sleep "$settle"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        status=$?
+        return 1
+    fi
+    kill -s "$signal" "$pid"
+    wait_for "$pid" 10
+}
+
+lines() { wc -l <"$1" | tr -d ' '; }
+
+# Starts Xvfb on whichever display number is free; sets $display. Returns 1 if
+# it did not come up.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    servers+=($!)
+    for ((i = 0; i < 50; i++)); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    display=":$(head -1 "$work/display")"
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs the real game binary on a Wayland compositor with no X server for it:
+# weston, with its X11 backend inside Xvfb (its headless backend has no seat,
+# and SDL 2.26 cannot start on a compositor without one). Keys go in through
+# weston's own X window; pictures come back from screenshots of it.
+#
+#   wayland.sh path/to/quarnex
+#
+# Each case prints "ok:" or "FAIL:"; the script exits non-zero if any failed,
+# and 77 (a skip) when weston, Xvfb, xdotool, ImageMagick or python3 is missing.
+set -uo pipefail
+set -m
+
+game="${1:?usage: wayland.sh path/to/quarnex}"
+for tool in weston Xvfb xdotool xwininfo import python3; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skip: $tool missing (scripts/install-deps.sh test installs it)"
+        exit 77
+    fi
+done
+# shellcheck source=tests/hostile/common.sh
+. "$(dirname "$0")/common.sh"
+
+start_xvfb || {
+    fail "Xvfb did not start"
+    exit 1
+}
+# Pixman: weston's GL renderer under Xvfb leaves its window unpainted.
+mkdir -m 700 "$work/runtime"
+DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so \
+    --use-pixman --socket=quarnex-test --width=1000 --height=740 --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+servers+=($!)
+compositor=""
+for ((i = 0; i < 100; i++)); do
+    compositor="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null |
+        awk '/"Weston Compositor/ {print $1; exit}')"
+    [ -S "$work/runtime/quarnex-test" ] && [ -n "$compositor" ] && break
+    sleep 0.1
+done
+if [ -z "$compositor" ] || [ ! -S "$work/runtime/quarnex-test" ]; then
+    fail "weston did not start"
+    sed 's/^/  /' "$work/weston.log" | tail -20
+    exit 1
+fi
+# Weston's desktop shell paints its panel and background a moment later.
+sleep 1
+
+# The sanitizers' leak check cannot tell the display libraries' caches from
+# leaks once SDL has unloaded them, as under X.
+wayland=(-u DISPLAY -u SDL_VIDEODRIVER -u SDL_FRAMEBUFFER_ACCELERATION
+    WAYLAND_DISPLAY=quarnex-test XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+keys() { DISPLAY="$display" xdotool "$@"; }
+shot() { DISPLAY="$display" import -window "$compositor" "$work/$1.png"; }
+
+# What a screenshot of the compositor shows of the game, as three numbers:
+#   the pixels of the title's green and the capsule legend's cyan,
+#   the pixels of the top row's purple,
+#   the mean x of the green pixels in the lowest 40 rows holding any: the
+#   cannon's (the bunkers stand well above it), or -1 when there are none.
+look() {
+    shot "$1"
+    convert "$work/$1.png" -depth 8 rgb:- | python3 -c '
+import sys
+px = sys.stdin.buffer.read()
+width = 1000
+def near(i, r, g, b):
+    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+title = purple = 0
+green = []
+for i in range(0, len(px) - 2, 3):
+    if near(i, 50, 255, 50):
+        title += 1
+        green.append(((i // 3) % width, (i // 3) // width))
+    elif near(i, 50, 255, 255):
+        title += 1
+    elif near(i, 200, 50, 255):
+        purple += 1
+cannon = -1
+if green:
+    low = max(y for _, y in green)
+    xs = [x for x, y in green if y > low - 40]
+    cannon = sum(xs) // len(xs)
+print(title, purple, cannon)
+'
+}
+
+# --- The title, a game started by Space, the cannon moved by a held arrow ----------
+launch "${wayland[@]}"
+sleep "$settle"
+if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    status=$?
+    fail "on Wayland the game ended by itself at start (status $status)"
+else
+    keys mousemove --window "$compositor" 450 350
+    read -r title purple _ < <(look title)
+    if [ "$title" -ge 2000 ] && [ "$purple" -lt 1000 ]; then
+        ok "on Wayland the title screen is drawn ($title pixels of its green and cyan)"
+    else
+        fail "on Wayland no title screen in the window ($title of its colours, $purple purple)"
+    fi
+    keys key space
+    sleep 0.5
+    read -r _ purple cannon < <(look play)
+    if [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; then
+        ok "on Wayland Space starts a game (the formation drawn, the cannon at x $cannon)"
+    else
+        fail "on Wayland Space shows no game ($purple pixels of purple, cannon at x $cannon)"
+    fi
+    # Held for half a second the cannon travels ~180 pixels. An alien shot that
+    # happens to hit it puts it back at the centre, so the other arrow gets a
+    # second try.
+    moved=""
+    for arrow in Left Right; do
+        read -r _ _ before < <(look before)
+        keys keydown "$arrow"
+        sleep 0.5
+        read -r _ _ after < <(look held)
+        keys keyup "$arrow"
+        if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
+            { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
+                { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
+            moved="$arrow, from x $before to x $after"
+            break
+        fi
+        sleep 0.3
+    done
+    if [ -n "$moved" ]; then
+        ok "on Wayland a held arrow moves the cannon ($moved)"
+    else
+        fail "on Wayland a held arrow does not move the cannon (x $before, then $after)"
+    fi
+    kill -TERM "$pid"
+    wait_for "$pid" 10
+    if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
+        ok "on Wayland a quit request while playing ends the game with status 0 and no output"
+    else
+        fail "on Wayland, quit request while playing: status $status"
+    fi
+fi
+
+# --- Q on the title quits; the window carries the desktop entry's app id -------------
+launch "${wayland[@]}" WAYLAND_DEBUG=client
+sleep "$settle"
+keys mousemove --window "$compositor" 450 350
+keys key q
+wait_for "$pid" 10
+if [ "$status" -eq 0 ] && [ ! -s "$work/out" ]; then
+    ok "on Wayland Q on the title screen quits with status 0"
+else
+    fail "on Wayland, Q on the title screen: status $status"
+fi
+if grep -q 'set_app_id("org.quarnex.Quarnex")' "$work/err" &&
+    grep -q 'set_title("Quarnex: Velkor Edition")' "$work/err"; then
+    ok "on Wayland the window's app id names the desktop entry"
+else
+    fail "on Wayland the window's app id is $(grep -o 'set_app_id([^)]*)' "$work/err" | head -1)"
+fi
+
+# --- A window path the user forces and the compositor cannot give -----------------
+# Wayland has no surface but SDL's texture-backed one; with that turned off the
+# game must fail in words, never with an empty reason.
+run_to_end "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0
+if [ "$status" -eq 1 ] && [ "$(lines "$work/err")" -eq 1 ] &&
+    grep -qE '^quarnex: cannot open the window on wayland: .*[^ :]$' "$work/err" &&
+    grep -q 'SDL_FRAMEBUFFER_ACCELERATION=0' "$work/err"; then
+    ok "on Wayland a forced path that cannot work fails in one worded line: $(cat "$work/err")"
+else
+    fail "on Wayland with SDL_FRAMEBUFFER_ACCELERATION=0: status $status"
+fi
+
+echo "wayland: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
