@@ -51,7 +51,11 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     }
     for (const std::string& e : env) {
         const auto eq = e.find('=');
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        if (e.front() == '-') {
+            unsetenv(e.c_str() + 1);
+        } else {
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
     }
     std::vector<char*> args;
     for (const std::string& a : argv) {
@@ -256,9 +260,15 @@ Figures measure(const Subject& subject, const Settings& settings) {
         f.error = "no frame presented within 10 s";
         return f;
     }
-    // Keys typed through the X server reach the window that has the focus.
-    if (run({"xdotool", "search", "--sync", "--pid", std::to_string(pid), ".", "windowfocus",
-             "--sync"}) != 0) {
+    // Keys typed through the X server reach the window that has the focus; a
+    // compositor passes them on to the surface it last mapped.
+    const bool focused =
+        subject.key_window.empty()
+            ? run({"xdotool", "search", "--sync", "--pid", std::to_string(pid), ".", "windowfocus",
+                   "--sync"}) == 0
+            : run({"xdotool", "windowfocus", "--sync", subject.key_window, "mousemove", "--window",
+                   subject.key_window, "500", "370"}) == 0;
+    if (!focused) {
         stop(pid);
         f.error = "cannot focus the window";
         return f;

@@ -4,14 +4,18 @@
 #include <vector>
 
 // Measuring a program from outside, as a player runs it: in a process of its
-// own on the X display in $DISPLAY, with its presents timed by the preloaded
-// stamping library and its costs read from the kernel's accounting.
+// own on the X display in $DISPLAY, or on a Wayland compositor that shows its
+// output in a window there, with its presents timed by the preloaded stamping
+// library and its costs read from the kernel's accounting.
 namespace outside {
 
 struct Subject {
     std::string label;
     std::string program;
-    std::vector<std::string> env;  // NAME=value, on top of the bench's own
+    std::vector<std::string> env;  // NAME=value on top of the bench's own; -NAME unsets
+    // The X window that takes the typed keys: empty for the program's own,
+    // found by its process; a Wayland compositor's window otherwise.
+    std::string key_window;
 };
 
 struct Settings {

@@ -1,9 +1,11 @@
-// The game as it ships, measured from outside on a real X server, beside the
-// floor (the same window path doing nothing but present), each figure with its
+// The game as it ships, measured from outside on a real X server and, when a
+// Wayland compositor is named, on that compositor too, each beside the floor
+// (the same window path doing nothing but present), each figure with its
 // target; then, if asked, other builds or window paths in a table of options.
 //
 //   quarnex_outside --game=PATH --floor=PATH --shim=PATH [--launches=N]
 //                   [--title-seconds=S] [--play-seconds=S]
+//                   [--wayland-display=SOCKET --wayland-window=XID]
 //                   [--option='LABEL;PROGRAM;NAME=value NAME=value']...
 //
 // Needs $DISPLAY and xdotool. Every program gets SDL's dummy sound card, so
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -45,9 +48,9 @@ std::string fmt(const char* format, double a, double b = 0) {
 std::string cell(double value, const char* unit) {
     char buf[48];
     if (*unit) {
-        std::snprintf(buf, sizeof buf, "%8.3f %-3s", value, unit);
+        std::snprintf(buf, sizeof buf, "%10.3f %-3s", value, unit);
     } else {
-        std::snprintf(buf, sizeof buf, "%8.0f    ", value);
+        std::snprintf(buf, sizeof buf, "%10.0f    ", value);
     }
     return buf;
 }
@@ -59,7 +62,7 @@ std::optional<Subject> parse_option(const std::string& text) {
     if (a == std::string::npos || b == std::string::npos) {
         return std::nullopt;
     }
-    Subject s{text.substr(0, a), text.substr(a + 1, b - a - 1), {}};
+    Subject s{text.substr(0, a), text.substr(a + 1, b - a - 1), {}, ""};
     std::istringstream words(text.substr(b + 1));
     std::string w;
     while (words >> w) {
@@ -68,57 +71,109 @@ std::optional<Subject> parse_option(const std::string& text) {
     return s;
 }
 
+// One figure of the summary: how to read it from a measurement, and its target.
 struct Row {
     std::string figure;
-    double game;
-    double floor;
+    std::function<double(const Figures&)> value;
     const char* unit;  // "" for a count
     const char* target;
-    std::optional<bool> met;
+    std::function<bool(double)> met;  // empty where there is no target
 };
 
-void print_summary(const Figures& g, const Figures& fl, int& met, int& missed) {
-    const double launch = bench::median(g.launch_ms);
+// A column of the summary: a program on one window system.
+struct Column {
+    std::string label;
+    Figures figures;
+    bool game;  // targets are the game's; floors only stand beside them
+};
+
+// Every figure of every column side by side, then whether each game column
+// met the target: "ok" or "MISSED", in the order of the game columns.
+void print_summary(const std::vector<Column>& columns, std::vector<int>& met,
+                   std::vector<int>& missed) {
+    const auto launches = static_cast<double>(columns.front().figures.launch_ms.size());
+    const auto intervals = static_cast<double>(columns.front().figures.intervals);
     const Row rows[] = {
-        {fmt("launch to first frame, median of %.0f", static_cast<double>(g.launch_ms.size())),
-         launch, bench::median(fl.launch_ms), "ms", "<= 120 ms", launch <= 120.0},
-        {"  fastest launch", bench::percentile(g.launch_ms, 0), bench::percentile(fl.launch_ms, 0),
-         "ms", "", std::nullopt},
-        {"  slowest launch", bench::percentile(g.launch_ms, 1), bench::percentile(fl.launch_ms, 1),
-         "ms", "", std::nullopt},
-        {"peak resident memory after play", g.peak_rss_mib, fl.peak_rss_mib, "MiB", "<= 32 MiB",
-         g.peak_rss_mib <= 32.0},
-        {"threads after play", static_cast<double>(g.threads), static_cast<double>(fl.threads), "",
-         "", std::nullopt},
-        {"CPU per frame, title", g.title_cpu_ms, fl.title_cpu_ms, "ms", "<= 0.7 ms",
-         g.title_cpu_ms <= 0.7},
-        {"CPU per frame, playing", g.play_cpu_ms, fl.play_cpu_ms, "ms", "<= 1.0 ms",
-         g.play_cpu_ms <= 1.0},
-        {"  share of a core, playing", 100 * g.play_core_share, 100 * fl.play_core_share, "%", "",
-         std::nullopt},
-        {fmt("pacing: mean rate, %.0f intervals", g.intervals), g.mean_fps, fl.mean_fps, "FPS",
-         "60.00 +/- 0.05", std::abs(g.mean_fps - 60.0) <= 0.05},
-        {"pacing: within 0.5 ms of 16.667 ms", 100 * g.within_half_ms, 100 * fl.within_half_ms, "%",
-         ">= 97 %", g.within_half_ms >= 0.97},
-        {"pacing: p99.5 of |deviation|", g.p995_dev_ms, fl.p995_dev_ms, "ms", "<= 4 ms",
-         g.p995_dev_ms <= 4.0},
-        {"pacing: p99 of |deviation|", g.p99_dev_ms, fl.p99_dev_ms, "ms", "", std::nullopt},
-        {"pacing: largest |deviation|", g.max_dev_ms, fl.max_dev_ms, "ms", "", std::nullopt},
-        {"pacing: intervals late / early", static_cast<double>(g.late),
-         static_cast<double>(g.early), "", "", std::nullopt},
-        {"others' CPU while playing, all cores", 100 * g.others_busy, 100 * fl.others_busy, "%",
-         "idle machine", std::nullopt},
+        {fmt("launch to first frame, median of %.0f", launches),
+         [](const Figures& f) { return bench::median(f.launch_ms); }, "ms", "<= 120 ms",
+         [](double v) { return v <= 120.0; }},
+        {"  fastest launch",
+         [](const Figures& f) { return bench::percentile(f.launch_ms, 0); },
+         "ms",
+         "",
+         {}},
+        {"  slowest launch",
+         [](const Figures& f) { return bench::percentile(f.launch_ms, 1); },
+         "ms",
+         "",
+         {}},
+        {"peak resident memory after play", [](const Figures& f) { return f.peak_rss_mib; }, "MiB",
+         "<= 32 MiB", [](double v) { return v <= 32.0; }},
+        {"threads after play",
+         [](const Figures& f) { return static_cast<double>(f.threads); },
+         "",
+         "",
+         {}},
+        {"CPU per frame, title", [](const Figures& f) { return f.title_cpu_ms; }, "ms", "<= 0.7 ms",
+         [](double v) { return v <= 0.7; }},
+        {"CPU per frame, playing", [](const Figures& f) { return f.play_cpu_ms; }, "ms",
+         "<= 1.0 ms", [](double v) { return v <= 1.0; }},
+        {"  share of a core, playing",
+         [](const Figures& f) { return 100 * f.play_core_share; },
+         "%",
+         "",
+         {}},
+        {fmt("pacing: mean rate, ~%.0f intervals", intervals),
+         [](const Figures& f) { return f.mean_fps; }, "FPS", "60.00 +/- 0.05",
+         [](double v) { return std::abs(v - 60.0) <= 0.05; }},
+        {"pacing: within 0.5 ms of 16.667 ms",
+         [](const Figures& f) { return 100 * f.within_half_ms; }, "%", ">= 97 %",
+         [](double v) { return v >= 97.0; }},
+        {"pacing: p99.5 of |deviation|", [](const Figures& f) { return f.p995_dev_ms; }, "ms",
+         "<= 4 ms", [](double v) { return v <= 4.0; }},
+        {"pacing: p99 of |deviation|", [](const Figures& f) { return f.p99_dev_ms; }, "ms", "", {}},
+        {"pacing: largest |deviation|",
+         [](const Figures& f) { return f.max_dev_ms; },
+         "ms",
+         "",
+         {}},
+        {"pacing: intervals late",
+         [](const Figures& f) { return static_cast<double>(f.late); },
+         "",
+         "",
+         {}},
+        {"pacing: intervals early",
+         [](const Figures& f) { return static_cast<double>(f.early); },
+         "",
+         "",
+         {}},
+        {"others' CPU while playing, all cores",
+         [](const Figures& f) { return 100 * f.others_busy; },
+         "%",
+         "idle machine",
+         {}},
     };
-    std::printf("  %-38s %12s %12s %9s  %-16s\n", "figure", "game", "floor", "x floor", "target");
+    std::printf("  %-38s", "figure");
+    for (const Column& c : columns) {
+        std::printf(" %14s", c.label.c_str());
+    }
+    std::printf("  %-16s\n", "target");
+    met.assign(columns.size(), 0);
+    missed.assign(columns.size(), 0);
     for (const Row& r : rows) {
-        const bool ratio = r.met && r.floor > 0 && r.figure.rfind("pacing", 0) != 0;
-        std::printf("  %-38s %s %s %9s  %-16s %s\n", r.figure.c_str(), cell(r.game, r.unit).c_str(),
-                    cell(r.floor, r.unit).c_str(),
-                    ratio ? fmt("%.1fx", r.game / r.floor).c_str() : "", r.target,
-                    !r.met ? "" : (*r.met ? "ok" : "MISSED"));
-        if (r.met) {
-            ++(*r.met ? met : missed);
+        std::printf("  %-38s", r.figure.c_str());
+        std::string verdicts;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const double v = r.value(columns[i].figures);
+            std::printf(" %s", cell(v, r.unit).c_str());
+            if (r.met && columns[i].game) {
+                const bool ok = r.met(v);
+                ++(ok ? met : missed)[i];
+                verdicts += verdicts.empty() ? "" : " / ";
+                verdicts += ok ? "ok" : "MISSED";
+            }
         }
+        std::printf("  %-16s %s\n", r.target, verdicts.c_str());
     }
 }
 
@@ -168,7 +223,7 @@ void print_option(const Subject& s, const Figures& f) {
 int main(int argc, char** argv) {
     outside::Settings settings;
     settings.work_dir = "/tmp";
-    std::string game, floor;
+    std::string game, floor, wayland_display, wayland_window;
     std::vector<Subject> options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -183,6 +238,10 @@ int main(int argc, char** argv) {
             game = *v;
         } else if (auto v = value("--floor")) {
             floor = *v;
+        } else if (auto v = value("--wayland-display")) {
+            wayland_display = *v;
+        } else if (auto v = value("--wayland-window")) {
+            wayland_window = *v;
         } else if (auto v = value("--shim")) {
             settings.shim = *v;
         } else if (auto v = value("--launches")) {
@@ -218,27 +277,46 @@ int main(int argc, char** argv) {
     std::printf("\nFrom outside, on X display %s (load average %s)\n", std::getenv("DISPLAY"),
                 load_average().c_str());
     print_oversleeps(outside::oversleeps_ms(600));
-    const Figures g = outside::measure({"game", game, {}}, settings);
-    const Figures fl = outside::measure({"floor", floor, {}}, settings);
-    for (const Figures* f : {&g, &fl}) {
-        if (!f->error.empty()) {
-            std::printf("  %s: %s\n", f == &g ? "game" : "floor", f->error.c_str());
-            return 1;
+    // The same programs on each window system: X11 straight on the X server,
+    // Wayland on the compositor whose window the keys are typed into.
+    std::vector<Column> columns;
+    const std::vector<std::string> on_wayland{"-DISPLAY", "WAYLAND_DISPLAY=" + wayland_display};
+    for (const bool wayland : {false, true}) {
+        if (wayland && wayland_display.empty()) {
+            continue;
+        }
+        const char* system = wayland ? "Wayland" : "X11";
+        for (const bool is_game : {true, false}) {
+            const Subject subject{is_game ? "game" : "floor", is_game ? game : floor,
+                                  wayland ? on_wayland : std::vector<std::string>{},
+                                  wayland ? wayland_window : ""};
+            Column c{std::string(subject.label) + " " + system, outside::measure(subject, settings),
+                     is_game};
+            if (!c.figures.error.empty()) {
+                std::printf("  %s: %s\n", c.label.c_str(), c.figures.error.c_str());
+                return 1;
+            }
+            columns.push_back(std::move(c));
         }
     }
-    int met = 0, missed = 0;
-    print_summary(g, fl, met, missed);
-    std::printf("%d of %d targets met (load average now %s)\n", met, met + missed,
-                load_average().c_str());
-
+    std::vector<int> met, missed;
+    print_summary(columns, met, missed);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].game) {
+            std::printf("%s: %d of %d targets met\n", columns[i].label.c_str(), met[i],
+                        met[i] + missed[i]);
+        }
+    }
+    std::printf("(load average now %s)\n", load_average().c_str());
     if (!options.empty()) {
         std::printf("\nOptions, measured the same way:\n\n");
         std::printf(
             "| option | launch (median) | peak memory | CPU/frame title | CPU/frame "
             "playing | mean FPS | within 0.5 ms | p99.5 deviation | others' CPU |\n");
         std::printf("|---|---|---|---|---|---|---|---|---|\n");
-        print_option({"game as built", game, {}}, g);
-        print_option({"floor as built", floor, {}}, fl);
+        for (const Column& c : columns) {
+            print_option({c.label + ", as built", "", {}, ""}, c.figures);
+        }
         for (const Subject& s : options) {
             print_option(s, outside::measure(s, settings));
             std::fflush(stdout);

@@ -71,6 +71,23 @@ done
 [ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$display_file")"
 
+# A Wayland compositor in a window of that display: weston with its X11 backend
+# (its headless one has no seat, which SDL 2.26 cannot start without), drawing
+# with pixman, since its GL renderer leaves the window unpainted under Xvfb.
+runtime="$(mktemp -d)"
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --socket=bench \
+  --width=1000 --height=740 --idle-time=0 >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+trap 'kill "$weston_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime"' EXIT
+compositor=""
+for _ in $(seq 100); do
+  compositor="$(xwininfo -root -tree | awk '/"Weston Compositor/ {print $1; exit}')"
+  [ -S "$runtime/bench" ] && [ -n "$compositor" ] && break
+  sleep 0.1
+done
+[ -n "$compositor" ] || { cat "$runtime/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
+
 bin=build/bench
 game="$bin/quarnex"
 floor="$bin/bench/quarnex_floor"
@@ -85,7 +102,8 @@ if [ "$options" = 1 ]; then
     option_args+=("--option=$rev (old clock), OpenGL window surface;$old/build/quarnex;$gl")
   fi
 fi
-echo "== From outside (Xvfb 1024x768x24, SDL's dummy sound card)"
+echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
 "$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
   --shim="$bin/bench/libpresent_stamps.so" \
+  --wayland-display="$runtime/bench" --wayland-window="$compositor" \
   ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"}
