@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
-  librsvg2-bin
+  librsvg2-bin python3 locales tzdata diffoscope-minimal
 )
 
 wanted=("${run_packages[@]}")
