@@ -69,7 +69,11 @@ endif()
 add_custom_target(quarnex_data ALL DEPENDS ${QUARNEX_GENERATED_FILES})
 
 # ---------------------------------------------------------------------------
-# The Debian package (scripts/check-package.sh builds and checks it).
+# The Debian package. scripts/build-package.sh builds it, the same bytes from
+# the same source: CPack dates every member and entry by SOURCE_DATE_EPOCH,
+# which that script takes from data/changelog, makes root the owner and sorts
+# the entries. scripts/check-package.sh and scripts/check-reproducible.sh
+# check it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarnex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -82,7 +86,8 @@ shots, a mystery ship crosses the top now and then, and capsules give a shield
 or a spread shot. Every picture and sound is made by the game itself.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Directories the install creates get the usual modes whatever the umask.
+# Directories the install creates get the usual modes under a lax umask; a
+# strict one still narrows them, so build-package.sh sets its own.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

@@ -35,18 +35,8 @@ fail() {
 }
 
 build=build/package
-rm -f "$build"/*.deb
-# Debian's build flags, hardening included (stack protector, fortified libc
-# calls, read-only relocations bound at load); the optimisation is Release's,
-# and no debug info, which stripping would throw away anyway.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-(cd "$build" && cpack >/dev/null)
+scripts/build-package.sh "$build"
 debs=("$build"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $build"
 deb="${debs[0]}"
 
 tmp="$(mktemp -d)"

@@ -12,7 +12,8 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
-  librsvg2-bin x11-utils weston libdecor-0-plugin-1-cairo imagemagick python3
+  librsvg2-bin python3 locales tzdata diffoscope-minimal
+  x11-utils weston libdecor-0-plugin-1-cairo imagemagick
 )
 
 wanted=("${run_packages[@]}")

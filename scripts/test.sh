@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once as a normal
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer, both
-# with warnings as errors; builds and checks the Debian package; builds the
-# configuration a user builds, with GCC and with clang; then fuzzes the game's
-# frames briefly.
+# with warnings as errors; builds and checks the Debian package and that two
+# builds of it are the same; builds the configuration a user builds, with GCC
+# and with clang; then fuzzes the game's frames briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -13,6 +13,7 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/check-package.sh
+scripts/check-reproducible.sh
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARNEX_SANITIZE=ON \
   -DQUARNEX_WERROR=ON >/dev/null

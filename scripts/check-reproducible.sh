@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Builds the Debian package twice through scripts/build-package.sh, from two
+# copies of the tracked files, and fails unless the two .deb files are the same
+# byte for byte. The two builds differ in what of the machine must not reach
+# the package: the directories' names and depths (one builds inside its copy,
+# one outside it, into a directory left configured for the other copy), the
+# files' times, the umask, the locale, the time zone and the time of day.
+# On a difference it names the files inside that differ and, when diffoscope
+# is installed, shows how. It also checks what the package says of itself: every
+# date SOURCE_DATE_EPOCH (by default the latest entry of data/changelog), root
+# owning everything, fixed modes, sorted entries; and that an explicit
+# SOURCE_DATE_EPOCH wins and an option left in an old cache does not.
+#   check-reproducible.sh [CMAKE_ARG...]   (passed on to build-package.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+started=$SECONDS
+
+say() { echo "check-reproducible: $*"; }
+fail() {
+  echo "check-reproducible: $*" >&2
+  exit 1
+}
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# Only what is tracked, with the working tree's changes: no build directory.
+# The copies get the time they are made and modes by the umask.
+untar() { tar -x -m --no-same-owner --no-same-permissions -C "$1"; }
+copy_tree() {
+  mkdir -p "$1"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z | tar --null -T - --ignore-failed-read -c -f - | untar "$1"
+  else
+    tar --exclude='./build*' -c -f - . | untar "$1"
+  fi
+}
+
+# A second locale unlike C in its collation and language: one the machine
+# has, or French built from Debian's locale sources into a private directory.
+locale_b=POSIX
+locpath=""
+have="$(locale -a 2>/dev/null | grep -E '^[a-z]{2}_[A-Z]{2}\.(utf8|UTF-8)$' | head -n1 || true)"
+if [ -n "$have" ]; then
+  locale_b="$have"
+elif [ -f /usr/share/i18n/locales/fr_FR ] && mkdir -p "$tmp/locales" &&
+  localedef -i fr_FR -f UTF-8 "$tmp/locales/fr_FR.UTF-8" >/dev/null 2>&1; then
+  locale_b=fr_FR.UTF-8
+  locpath="$tmp/locales"
+else
+  say "no locale but C found: the second build runs in POSIX"
+fi
+# Chatham is 12:45 or 13:45 ahead of UTC; the POSIX rule needs no tzdata.
+tz_b=Pacific/Chatham
+[ -e "/usr/share/zoneinfo/$tz_b" ] || tz_b='<+1245>-12:45'
+
+one="$tmp/one/quarnex"
+two="$tmp/second-copy/of/the/source/tree"
+one_build="$one/build/package"
+two_build="$tmp/elsewhere/pkg-two"
+
+cmake_args=("$@")
+# build NAME SOURCE BUILD_DIR UMASK VAR=VALUE...
+build() {
+  local name="$1" source="$2" dir="$3" mask="$4" begun=$SECONDS
+  shift 4
+  say "build $name: $dir, umask $mask, $*"
+  (umask "$mask" && env "$@" "$source/scripts/build-package.sh" "$dir" "${cmake_args[@]}") \
+    >"$tmp/$name.log" 2>&1 || {
+    cat "$tmp/$name.log" >&2
+    fail "build $name failed"
+  }
+  say "build $name took $((SECONDS - begun)) s"
+}
+
+(umask 002 && copy_tree "$one")
+build one "$one" "$one_build" 002 LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+
+# The second build starts from the first one's build directory, configured for
+# the other copy.
+mkdir -p "$(dirname "$two_build")"
+cp -a "$one_build" "$two_build"
+(umask 077 && copy_tree "$two")
+env_two=(LC_ALL="$locale_b" LANG="$locale_b" TZ="$tz_b")
+[ -z "$locpath" ] || env_two+=(LOCPATH="$locpath")
+build two "$two" "$two_build" 077 "${env_two[@]}"
+
+debs_one=("$one_build"/*.deb)
+debs_two=("$two_build"/*.deb)
+deb_one="${debs_one[0]}"
+deb_two="${debs_two[0]}"
+[ "$(basename "$deb_one")" = "$(basename "$deb_two")" ] ||
+  fail "the builds named their packages differently: $deb_one, $deb_two"
+
+if ! cmp -s "$deb_one" "$deb_two"; then
+  echo "check-reproducible: the two packages differ:" >&2
+  sha256sum "$deb_one" "$deb_two" >&2
+  scripts/deb-listing.py "$deb_one" >"$tmp/listing-one" || true
+  scripts/deb-listing.py "$deb_two" >"$tmp/listing-two" || true
+  echo "== ar members, tar entries and gzip headers (- one, + two):" >&2
+  diff -u "$tmp/listing-one" "$tmp/listing-two" >&2 || true
+  for side in one two; do
+    deb_var="deb_$side"
+    mkdir -p "$tmp/x-$side/members"
+    (cd "$tmp/x-$side/members" && ar x "${!deb_var}")
+  done
+  for member in "$tmp"/x-one/members/*; do
+    name="$(basename "$member")"
+    cmp -s "$member" "$tmp/x-two/members/$name" || echo "== member $name differs" >&2
+    case "$name" in
+      *.tar*)
+        for side in one two; do
+          mkdir -p "$tmp/x-$side/${name%%.*}"
+          tar -x -f "$tmp/x-$side/members/$name" -C "$tmp/x-$side/${name%%.*}"
+        done
+        diff -rq "$tmp/x-one/${name%%.*}" "$tmp/x-two/${name%%.*}" >&2 || true
+        ;;
+    esac
+  done
+  if command -v diffoscope >/dev/null; then
+    diffoscope "$deb_one" "$deb_two" >&2 || true
+  else
+    echo "(install diffoscope-minimal to see how they differ)" >&2
+  fi
+  fail "the package is not reproducible"
+fi
+
+cp "$deb_one" "$tmp/first.deb"
+sums="$(sha256sum "$deb_one" "$deb_two" | sed "s|$tmp/||")"
+
+epoch="${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l data/changelog -STimestamp)}"
+scripts/deb-listing.py --time "$epoch" "$deb_one" >"$tmp/listing-one" ||
+  fail "the package carries dates, owners, modes or an order of this machine"
+
+# Once more in the first build directory, now holding a different program
+# directory in its cache, with an explicit SOURCE_DATE_EPOCH a day later: the
+# same package, only every date is the one given.
+later=$((epoch + 86400))
+cmake -S "$one" -B "$one_build" -DQUARNEX_INSTALL_BINDIR=bin >/dev/null
+build again "$one" "$one_build" 022 SOURCE_DATE_EPOCH=$later
+scripts/deb-listing.py --time "$later" "$one_build"/*.deb >"$tmp/listing-again" ||
+  fail "an explicit SOURCE_DATE_EPOCH=$later does not date everything"
+# The same files and contents; the compressed members' sizes follow the dates.
+unstamped() { sed -E 's/ mtime=[0-9]+//; /^ar /s/ size=[0-9]+//' "$1"; }
+{
+  diff -u <(unstamped "$tmp/listing-one") <(unstamped "$tmp/listing-again") &&
+    diff -u <(dpkg-deb --info "$tmp/first.deb" md5sums) <(dpkg-deb --info "$one_build"/*.deb md5sums)
+} >&2 ||
+  fail "the rebuild in an existing build directory gave another package (- first, + rebuilt)"
+
+echo "$sums"
+say "the two packages are identical; every date is $epoch ($(date -u -d "@$epoch" '+%F %T UTC'))" \
+  "($((SECONDS - started)) s)"
