@@ -7,6 +7,8 @@
 #
 # Prints frames simulated per second and the peak memory of each process, and
 # exits non-zero at the first broken rule, with the seed and frame to replay it.
+# Ctrl-C or SIGTERM is passed on to every process, which ends after its current
+# frame with its summary so far; the script then exits 130 or 143.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -23,18 +25,37 @@ logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 started=$(date +%s.%N)
 pids=()
+collected=0
+# Waits for the processes in turn and prints the output of each, its lines
+# marked with its seed; called again from a trap, it goes on where it stopped.
+collect() {
+    local i
+    while [ "$collected" -lt "${#pids[@]}" ]; do
+        i=$collected
+        if ! wait "${pids[$i]}"; then
+            failed=1
+        fi
+        collected=$((i + 1))
+        sed "s/^/[$((seed + i))] /" "$logs/$i.txt"
+    done
+}
+interrupted() {
+    trap '' INT TERM # the processes are told once; the summaries come next
+    kill -s "$1" "${pids[@]}" 2>/dev/null || true
+    collect
+    echo "soak: interrupted by SIG$1"
+    exit "$2"
+}
+trap 'interrupted INT 130' INT
+trap 'interrupted TERM 143' TERM
+failed=0
 for ((i = 0; i < jobs; i++)); do
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/soak/tests/soak/quarnex_soak \
         --seed $((seed + i)) --frames "$share" --report 500000 >"$logs/$i.txt" 2>&1 &
     pids+=($!)
 done
-failed=0
-for ((i = 0; i < jobs; i++)); do
-    if ! wait "${pids[$i]}"; then
-        failed=1
-    fi
-    sed "s/^/[$((seed + i))] /" "$logs/$i.txt"
-done
+collect
+trap - INT TERM
 finished=$(date +%s.%N)
 if [ "$failed" -ne 0 ]; then
     echo "soak: FAILED (see the failure above)"

@@ -131,8 +131,8 @@ TEST_F(CollisionTest, AShieldCaughtInTheFrameOfAHitAbsorbsIt) {
 }
 
 TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
+    game.player->rect.x = 99;  // first, so that the capsule lands on the cannon where it stands
     capsule_on_cannon("multi");
-    game.player->rect.x = 99;
     alien_shot_on_cannon();
     rules();
     EXPECT_EQ(game.lives, 2);
@@ -164,6 +164,86 @@ TEST_F(CollisionTest, ThreeHitsInOneFrameCostOneLife) {
     EXPECT_EQ(game.lives, 2);
     EXPECT_TRUE(game.alien_bullets.empty());
 }
+
+namespace {
+
+// One alien shot landing on the cannon: what stood before the frame and what
+// the frame leaves. The cannon's own update comes first in the frame and takes
+// one frame off the spread before the shot lands.
+struct CannonHit {
+    const char* name;
+    struct {
+        bool shielded;
+        int lives, x, spread;
+    } before;
+    struct {
+        int lives;
+        GameState state;
+        int x, spread, shake;
+        std::size_t particles;
+        kit::Point blast;        // where the particles start: the cannon's centre where it was hit
+        std::size_t next_press;  // bullets that a press then fires; 0 when the game is over
+    } after;
+};
+
+const CannonHit CANNON_HITS[] = {
+    {"AShieldTakesItAndTheSpreadRunsOn",  //
+     {true, 3, 99, 200},
+     {3, STATE_PLAYING, 99, 199, 8, 0, {}, 3}},
+    {"ALostLifeEndsTheSpreadAndRecentres",  //
+     {false, 3, 99, 200},
+     {2, STATE_PLAYING, 375, 0, 20, 15, {124, 552}, 1}},
+    {"ALostLifeAtTheRightEdgeEndsAFullSpread",  //
+     {false, 2, 753, 450},
+     {1, STATE_PLAYING, 375, 0, 20, 15, {778, 552}, 1}},
+    {"TheLastLifeLeavesCannonAndSpreadAlone",  //
+     {false, 1, 99, 200},
+     {0, STATE_GAMEOVER, 99, 199, 20, 15, {124, 552}, 0}},
+    {"TheLastLifeAtTheLeftEdgeWithAFullSpread",  //
+     {false, 1, -3, 450},
+     {0, STATE_GAMEOVER, -3, 449, 20, 15, {22, 552}, 0}},
+};
+
+// Names the case in a failure instead of dumping its bytes.
+void PrintTo(const CannonHit& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CannonHitTest : public CollisionTest, public ::testing::WithParamInterface<CannonHit> {};
+
+}  // namespace
+
+TEST_P(CannonHitTest, OneShotOnTheCannon) {
+    const auto& [name, before, after] = GetParam();
+    game.lives = before.lives;
+    game.player->is_shielded = before.shielded;
+    game.player->rect.x = before.x;
+    game.player->multi_shot_timer = before.spread;
+    alien_shot_on_cannon();
+    rules();
+    EXPECT_EQ(game.lives, after.lives);
+    EXPECT_EQ(game.state, after.state);
+    EXPECT_FALSE(game.player->is_shielded);
+    EXPECT_EQ(game.player->rect.x, after.x);
+    EXPECT_EQ(game.player->rect.top(), 535);
+    EXPECT_EQ(game.player->multi_shot_timer, after.spread);
+    EXPECT_EQ(game.shake_amount, after.shake);
+    EXPECT_TRUE(game.alien_bullets.empty());
+    // One explosion sound whether a shield or a life went; particles only for a life.
+    EXPECT_EQ(explosions(), 1);
+    ASSERT_EQ(game.particles.size(), after.particles);
+    for (const auto& p : game.particles.view()) {
+        EXPECT_EQ(p->rect.center(), after.blast);
+        EXPECT_EQ(p->image.get_at(0, 0), GREEN);
+    }
+    if (after.next_press > 0) {
+        game.fire_shot();
+        EXPECT_EQ(game.player_bullets.size(), after.next_press);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, CannonHitTest, ::testing::ValuesIn(CANNON_HITS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollisionTest, TheLastLifeEndsTheGameAndKeepsTheHigherOfTheScores) {
     struct Case {

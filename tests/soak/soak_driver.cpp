@@ -63,6 +63,10 @@ SoakResult run_soak(const SoakOptions& options) {
                 checker.waves_cleared(), checker.highest_wave());
             std::fflush(stdout);
         }
+        if (options.stop_requested && options.stop_requested()) {
+            result.interrupted = true;
+            break;
+        }
     }
     result.games_started = checker.games_started();
     result.games_finished = checker.games_finished();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -180,11 +181,14 @@ struct SoakOptions {
     std::uint64_t seed = 1;  // the player's; the game's is derived from it
     long frames = 10'000;
     long report_every = 0;  // progress lines on stdout, 0 for none
+    // Asked after every frame that held; true ends the run there, as interrupted.
+    std::function<bool()> stop_requested = nullptr;
 };
 
 struct SoakResult {
     long frames = 0;  // frames played, the failing one included
     std::optional<std::string> failure;
+    bool interrupted = false;  // ended early by stop_requested
     long games_started = 0;
     long games_finished = 0;
     long invasions = 0;  // games that ended with lives left

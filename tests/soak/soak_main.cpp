@@ -5,11 +5,15 @@
 //
 // --runs plays that many games objects one after another, with seeds N, N+1, ...
 // Each seed's highest wave is printed as it ends. Exits 0 when every frame held, 1 on the first
-// broken rule (with the seed and frame that reproduce it), 2 on bad arguments.
+// broken rule (with the seed and frame that reproduce it), 2 on bad arguments. SIGINT or
+// SIGTERM ends the run after the current frame with the summary so far, and the exit status
+// 128 + the signal's number (130, 143).
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +28,37 @@ long peak_rss_kib() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// SIGINT and SIGTERM, held back from the moment the process starts: SDL would
+// turn them into quit requests, which the random player also sends on purpose,
+// as part of play. Blocked before SDL starts a thread, so that every thread
+// inherits the mask, they stay pending until the loop takes them between frames.
+class Interrupts {
+  public:
+    Interrupts() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    }
+    // True once either signal has arrived; does not wait.
+    bool arrived() {
+        if (signal_ == 0) {
+            const timespec no_wait{};
+            const int taken = sigtimedwait(&set_, nullptr, &no_wait);
+            if (taken > 0) {
+                signal_ = taken;
+            }
+        }
+        return signal_ != 0;
+    }
+    int signal() const { return signal_; }
+    const char* name() const { return signal_ == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+  private:
+    sigset_t set_{};
+    int signal_ = 0;
+};
 
 bool parse(int argc, char** argv, quarnex::soak::SoakOptions& options, long& runs) {
     for (int i = 1; i < argc; ++i) {
@@ -53,7 +88,9 @@ bool parse(int argc, char** argv, quarnex::soak::SoakOptions& options, long& run
 }  // namespace
 
 int main(int argc, char** argv) {
+    Interrupts interrupts;
     quarnex::soak::SoakOptions options;
+    options.stop_requested = [&interrupts] { return interrupts.arrived(); };
     long runs = 1;
     if (!parse(argc, argv, options, runs)) {
         std::fprintf(stderr, "usage: %s [--seed N] [--frames N] [--runs N] [--report N]\n",
@@ -72,8 +109,10 @@ int main(int argc, char** argv) {
     int highest_wave = 1;
     std::size_t peak_sprites = 0;
     std::size_t peak_bullets = 0;
+    long runs_played = 0;
     const std::uint64_t first_seed = options.seed;
-    for (long r = 0; r < runs; ++r) {
+    for (long r = 0; r < runs && !interrupts.arrived(); ++r) {
+        ++runs_played;
         options.seed = first_seed + static_cast<std::uint64_t>(r);
         const quarnex::soak::SoakResult result = quarnex::soak::run_soak(options);
         total_frames += result.frames;
@@ -91,18 +130,29 @@ int main(int argc, char** argv) {
                         static_cast<unsigned long long>(options.seed), result.frames);
             return 1;
         }
-        std::printf("seed %llu: highest wave %d, %ld games finished, %ld waves cleared\n",
+        std::printf("seed %llu: highest wave %d, %ld games finished, %ld waves cleared%s\n",
                     static_cast<unsigned long long>(options.seed), result.highest_wave,
-                    result.games_finished, result.waves_cleared);
+                    result.games_finished, result.waves_cleared,
+                    result.interrupted ? " (interrupted)" : "");
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak passed: %ld frames over %ld run(s) from seed %llu\n", total_frames, runs,
-                static_cast<unsigned long long>(first_seed));
+    // A signal after the last frame finds the work done: it is left unanswered.
+    const bool interrupted = interrupts.signal() != 0;
+    if (interrupted) {
+        std::printf(
+            "soak interrupted by %s: %ld frames over %ld run(s) from seed %llu, "
+            "every frame held\n",
+            interrupts.name(), total_frames, runs_played,
+            static_cast<unsigned long long>(first_seed));
+    } else {
+        std::printf("soak passed: %ld frames over %ld run(s) from seed %llu\n", total_frames,
+                    runs_played, static_cast<unsigned long long>(first_seed));
+    }
     std::printf("  games finished %ld (%ld by invasion), waves cleared %ld, highest wave %d\n",
                 games, invasions, waves, highest_wave);
     std::printf("  peak sprites %zu, peak player bullets %zu\n", peak_sprites, peak_bullets);
     std::printf("  %.1f s, %.0f frames per second simulated, peak memory %ld KiB\n", seconds,
                 seconds > 0 ? total_frames / seconds : 0.0, peak_rss_kib());
-    return 0;
+    return interrupted ? 128 + interrupts.signal() : 0;
 }

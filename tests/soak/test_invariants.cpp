@@ -353,4 +353,18 @@ TEST(Soak, SameSeedSamePlay) {
     EXPECT_NE(a.fingerprint, c.fingerprint);
 }
 
+TEST(Soak, AStopRequestEndsTheRunAfterTheCurrentFrame) {
+    int asked = 0;
+    const soak::SoakResult stopped = soak::run_soak(
+        {.seed = 9, .frames = 600, .stop_requested = [&asked] { return ++asked == 250; }});
+    const soak::SoakResult whole = soak::run_soak({.seed = 9, .frames = 250});
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_FALSE(whole.interrupted);
+    EXPECT_EQ(asked, 250);  // once after each frame
+    EXPECT_EQ(stopped.frames, 250);
+    EXPECT_EQ(stopped.failure, std::nullopt);
+    // Stopped there, the game stands as after a run of exactly that many frames.
+    EXPECT_EQ(stopped.fingerprint, whole.fingerprint);
+}
+
 }  // namespace
