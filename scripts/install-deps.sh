@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages the game needs that are missing.
-#   install-deps.sh run    what building and playing needs
-#   install-deps.sh test   that plus the test, benchmark and packaging tools
+#   install-deps.sh run            what building and playing needs
+#   install-deps.sh test           that plus the test, benchmark and packaging tools
+#   install-deps.sh cross-arm64    that plus building, testing and packaging for
+#                                  arm64 on this machine: the cross compiler, the
+#                                  arm64 libraries (Debian multiarch) and qemu
 set -euo pipefail
+mode="${1:-run}"
 
 run_packages=(
   g++ cmake make pkg-config
@@ -15,11 +19,30 @@ test_packages=(
   librsvg2-bin python3 locales tzdata diffoscope-minimal
   x11-utils weston libdecor-0-plugin-1-cairo imagemagick
 )
+# Multiarch wants both copies of a library at one version, so apt may upgrade
+# some native ones on the way. libjack0 cannot be installed for two
+# architectures at once; the jackd2 library can, and it satisfies what
+# SDL2_mixer's MIDI support asks for on both.
+cross_arm64_packages=(
+  g++-aarch64-linux-gnu qemu-user-static
+  libsdl2-dev:arm64 libsdl2-mixer-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64
+  libgtest-dev:arm64 libjack-jackd2-dev libjack-jackd2-dev:arm64
+)
 
 wanted=("${run_packages[@]}")
-if [ "${1:-run}" = "test" ]; then
-  wanted+=("${test_packages[@]}")
-fi
+foreign=""
+case "$mode" in
+  run) ;;
+  test) wanted+=("${test_packages[@]}") ;;
+  cross-arm64)
+    wanted+=("${test_packages[@]}" "${cross_arm64_packages[@]}")
+    foreign=arm64
+    ;;
+  *)
+    echo "usage: install-deps.sh [run|test|cross-arm64]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -33,6 +56,11 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
+if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
+  echo "Adding the $foreign architecture to dpkg"
+  $sudo dpkg --add-architecture "$foreign"
+fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "${missing[@]}"
