@@ -1,6 +1,7 @@
 # What the checks of the real game binary share: counting and reporting cases,
 # starting the game with a changed environment and waiting for it, and display
-# servers of their own. Sourced with $game set; sets up $work and cleans it up.
+# servers of their own. Sourced with the array $game set (the binary, after an
+# emulator that runs it, if any); sets up $work and cleans it up.
 
 work="$(mktemp -d)"
 servers=()
@@ -60,7 +61,7 @@ wait_for() {
 # launch ENV...: starts the game in the background with the given environment
 # changes (env syntax, -u NAME to unset); sets $pid.
 launch() {
-    env "$@" "$game" >"$work/out" 2>"$work/err" &
+    env "$@" "${game[@]}" >"$work/out" 2>"$work/err" &
     pid=$!
 }
 

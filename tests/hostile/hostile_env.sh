@@ -2,7 +2,9 @@
 # Runs the real game binary in hostile environments and checks how it copes:
 # what it prints, whether it keeps running, and the status it ends with.
 #
-#   hostile_env.sh path/to/quarnex
+#   hostile_env.sh [RUNNER...] path/to/quarnex
+#
+# A RUNNER (an emulator and its options, for a cross build) starts the binary.
 #
 # Each case prints "ok:" or "FAIL:"; the script exits non-zero if any failed.
 set -uo pipefail
@@ -10,7 +12,8 @@ set -uo pipefail
 # and SDL leaves an ignored signal alone, so Ctrl-C could not be tried.
 set -m
 
-game="${1:?usage: hostile_env.sh path/to/quarnex}"
+[ $# -ge 1 ] || { echo "usage: hostile_env.sh [RUNNER...] path/to/quarnex" >&2; exit 2; }
+game=("$@")
 # shellcheck source=tests/hostile/common.sh
 . "$(dirname "$0")/common.sh"
 

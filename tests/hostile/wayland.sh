@@ -4,14 +4,17 @@
 # and SDL 2.26 cannot start on a compositor without one). Keys go in through
 # weston's own X window; pictures come back from screenshots of it.
 #
-#   wayland.sh path/to/quarnex
+#   wayland.sh [RUNNER...] path/to/quarnex
+#
+# A RUNNER (an emulator and its options, for a cross build) starts the binary.
 #
 # Each case prints "ok:" or "FAIL:"; the script exits non-zero if any failed,
 # and 77 (a skip) when weston, Xvfb, xdotool, ImageMagick or python3 is missing.
 set -uo pipefail
 set -m
 
-game="${1:?usage: wayland.sh path/to/quarnex}"
+[ $# -ge 1 ] || { echo "usage: wayland.sh [RUNNER...] path/to/quarnex" >&2; exit 2; }
+game=("$@")
 for tool in weston Xvfb xdotool xwininfo import python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "skip: $tool missing (scripts/install-deps.sh test installs it)"
