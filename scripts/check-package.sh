@@ -4,9 +4,16 @@
 # AppStream metadata that name the shipped program and icon, the icons at their
 # sizes, the declared Depends, and that the packaged binary starts and quits
 # cleanly on SIGTERM.
+#
+#   check-package.sh [ARCH]
+#
+# ARCH is this machine's architecture by default; arm64 is cross-built into
+# build/package-arm64 (scripts/arch.sh) and its binary started under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+. scripts/arch.sh
+arch_setup "${1:-$(dpkg --print-architecture)}"
+scripts/install-deps.sh "$arch_deps"
 
 app_id=org.quarnex.Quarnex
 icon_sizes=(48 64 128 256)
@@ -34,8 +41,8 @@ fail() {
   exit 1
 }
 
-build=build/package
-scripts/build-package.sh "$build"
+build=build/package${arch_cross:+-$arch}
+scripts/build-package.sh "$build" "${arch_cmake[@]}"
 debs=("$build"/*.deb)
 deb="${debs[0]}"
 
@@ -53,7 +60,9 @@ if [ "$actual_files" != "$wanted_files" ]; then
 fi
 binary="$root/usr/games/quarnex"
 [ -x "$binary" ] || fail "usr/games/quarnex is not executable"
-file -b "$binary" | grep -q '^ELF' || fail "usr/games/quarnex is not an ELF binary"
+file -b "$binary" | grep -q "^ELF .*, $arch_elf, .*, stripped\$" ||
+  fail "usr/games/quarnex is not a stripped $arch_elf ELF binary: $(file -b "$binary")"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$deb is not for $arch"
 
 # Debian's own checker, at every level: errors and warnings fail, informational
 # and pedantic tags are shown.
@@ -153,9 +162,9 @@ done < <(echo "$computed" | tr ',' '\n' | sed 's/^ *//')
 # until SIGTERM, which SDL turns into a quit request; the game then finishes
 # its frame and exits 0. timeout passes the signal on and guards against a hang.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout -k 5 30 "$binary" >"$tmp/stdout" 2>"$tmp/stderr" &
+  timeout -k 5 30 "${arch_runner[@]}" "$binary" >"$tmp/stdout" 2>"$tmp/stderr" &
 pid=$!
-sleep 2
+sleep "$arch_settle"
 if ! kill -0 "$pid" 2>/dev/null; then
   status=0
   wait "$pid" || status=$?
