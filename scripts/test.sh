@@ -3,7 +3,8 @@
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer, both
 # with warnings as errors; builds and checks the Debian package and that two
 # builds of it are the same; builds the configuration a user builds, with GCC
-# and with clang; then fuzzes the game's frames briefly.
+# and with clang; fuzzes the game's frames briefly; then cross-builds for
+# arm64, tests under qemu-user and checks that package too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -43,3 +44,8 @@ done
 # held keys, under the sanitizers and the soak's checks. scripts/fuzz.sh runs it
 # for longer.
 scripts/fuzz.sh 30
+
+# ---------------------------------------------------------------------------
+# arm64 (Raspberry Pi 4 and 5, ARM laptops): cross-built, every test run under
+# qemu-user (the soak for fewer frames), and its package checked like this one.
+scripts/cross.sh arm64
