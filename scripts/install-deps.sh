@@ -22,11 +22,12 @@ test_packages=(
 # Multiarch wants both copies of a library at one version, so apt may upgrade
 # some native ones on the way. libjack0 cannot be installed for two
 # architectures at once; the jackd2 library can, and it satisfies what
-# SDL2_mixer's MIDI support asks for on both.
+# SDL2_mixer's MIDI support asks for on both. The Wayland checks run the arm64
+# game, which loads the arm64 build of libdecor's plugin.
 cross_arm64_packages=(
   g++-aarch64-linux-gnu qemu-user-static
   libsdl2-dev:arm64 libsdl2-mixer-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64
-  libgtest-dev:arm64 libjack-jackd2-dev libjack-jackd2-dev:arm64
+  libgtest-dev:arm64 libjack-jackd2-dev libjack-jackd2-dev:arm64 libdecor-0-plugin-1-cairo:arm64
 )
 
 wanted=("${run_packages[@]}")
