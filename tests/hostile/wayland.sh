@@ -112,14 +112,15 @@ else
     else
         fail "on Wayland Space shows no game ($purple pixels of purple, cannon at x $cannon)"
     fi
-    # Held for half a second the cannon travels ~180 pixels. An alien shot that
-    # happens to hit it puts it back at the centre, so the other arrow gets a
-    # second try.
+    # Held for half a second the cannon travels ~180 pixels; a cross build
+    # under its emulator draws only a few frames a second on this path and
+    # holds the arrow longer (HOSTILE_HOLD_SECONDS). An alien shot that happens
+    # to hit it puts it back at the centre, so the other arrow gets a second try.
     moved=""
     for arrow in Left Right; do
         read -r _ _ before < <(look before)
         keys keydown "$arrow"
-        sleep 0.5
+        sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
         read -r _ _ after < <(look held)
         keys keyup "$arrow"
         if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
