@@ -3,11 +3,17 @@
 # frame it is in, prints the summary so far and exits with 128 + the signal's
 # number.
 #
-#   interrupt_test.sh path/to/quarnex_soak INT|TERM
+#   interrupt_test.sh [RUNNER...] path/to/quarnex_soak INT|TERM
+#
+# A RUNNER (an emulator and its options, for a cross build) starts the soak.
 set -uo pipefail
 
-soak="${1:?usage: interrupt_test.sh path/to/quarnex_soak INT|TERM}"
-signal="${2:?usage: interrupt_test.sh path/to/quarnex_soak INT|TERM}"
+if [ $# -lt 2 ]; then
+    echo "usage: interrupt_test.sh [RUNNER...] path/to/quarnex_soak INT|TERM" >&2
+    exit 2
+fi
+soak=("${@:1:$#-1}")
+signal="${!#}"
 case "$signal" in
 INT) want=130 ;;
 TERM) want=143 ;;
@@ -29,7 +35,7 @@ fail() {
 
 # Far more frames than it can play before the guard runs out; the guard passes
 # the signal on to the soak.
-timeout -s KILL 30 "$soak" --seed 7 --frames 100000000 --report "$every" >"$work/out" 2>&1 &
+timeout -s KILL 30 "${soak[@]}" --seed 7 --frames 100000000 --report "$every" >"$work/out" 2>&1 &
 pid=$!
 for ((i = 0; i < 200; i++)); do
     grep -q '^  frame ' "$work/out" && break
