@@ -10,10 +10,13 @@
 # date SOURCE_DATE_EPOCH (by default the latest entry of data/changelog), root
 # owning everything, fixed modes, sorted entries; and that an explicit
 # SOURCE_DATE_EPOCH wins and an option left in an old cache does not.
-#   check-reproducible.sh [CMAKE_ARG...]   (passed on to build-package.sh)
+#   check-reproducible.sh [ARCH]   this machine's architecture by default;
+#                                  arm64 is cross-built (scripts/arch.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+. scripts/arch.sh
+arch_setup "${1:-$(dpkg --print-architecture)}"
+scripts/install-deps.sh "$arch_deps"
 started=$SECONDS
 
 say() { echo "check-reproducible: $*"; }
@@ -60,7 +63,7 @@ two="$tmp/second-copy/of/the/source/tree"
 one_build="$one/build/package"
 two_build="$tmp/elsewhere/pkg-two"
 
-cmake_args=("$@")
+cmake_args=(${arch_cmake[@]+"${arch_cmake[@]}"})
 # build NAME SOURCE BUILD_DIR UMASK VAR=VALUE...
 build() {
   local name="$1" source="$2" dir="$3" mask="$4" begun=$SECONDS
@@ -150,5 +153,5 @@ unstamped() { sed -E 's/ mtime=[0-9]+//; /^ar /s/ size=[0-9]+//' "$1"; }
   fail "the rebuild in an existing build directory gave another package (- first, + rebuilt)"
 
 echo "$sums"
-say "the two packages are identical; every date is $epoch ($(date -u -d "@$epoch" '+%F %T UTC'))" \
+say "the two $arch packages are identical; every date is $epoch ($(date -u -d "@$epoch" '+%F %T UTC'))" \
   "($((SECONDS - started)) s)"

@@ -7,7 +7,9 @@
 # installs what is missing (scripts/install-deps.sh cross-arm64), builds and
 # tests in build/cross-arm64 and leaves the package in
 # build/package-arm64/quarnex_<version>_arm64.deb (scripts/check-package.sh
-# arm64). The short soak plays fewer frames under the emulator.
+# arm64), then checks that two builds of it are byte-identical
+# (scripts/check-reproducible.sh arm64). The short soak plays fewer frames
+# under the emulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ne 1 ]; then
@@ -32,7 +34,8 @@ compiled=$SECONDS
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 tested=$SECONDS
 scripts/check-package.sh "$arch"
+scripts/check-reproducible.sh "$arch"
 packaged=$SECONDS
 
 echo "cross: $arch built in $((compiled - start)) s, tested under ${arch_runner[0]} in" \
-  "$((tested - compiled)) s, packaged and checked in $((packaged - tested)) s"
+  "$((tested - compiled)) s, packaged, checked and rebuilt the same in $((packaged - tested)) s"
