@@ -317,7 +317,14 @@ int main(int argc, char** argv) {
         for (const Column& c : columns) {
             print_option({c.label + ", as built", "", {}, ""}, c.figures);
         }
-        for (const Subject& s : options) {
+        for (Subject s : options) {
+            // An option run on the compositor takes its keys through its window.
+            const bool wayland = std::any_of(s.env.begin(), s.env.end(), [](const std::string& e) {
+                return e.rfind("WAYLAND_DISPLAY=", 0) == 0;
+            });
+            if (wayland) {
+                s.key_window = wayland_window;
+            }
             print_option(s, outside::measure(s, settings));
             std::fflush(stdout);
         }

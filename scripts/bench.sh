@@ -13,7 +13,7 @@
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
-# the floor; --baseline=REV (implies --options) builds the game as it was at a
+# the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
 # The whole run takes about 2 minutes, 3 more with --baseline.
 set -euo pipefail
@@ -96,6 +96,11 @@ if [ "$options" = 1 ]; then
   gl="SDL_FRAMEBUFFER_ACCELERATION=1"
   option_args+=("--option=game, OpenGL window surface;$game;$gl")
   option_args+=("--option=floor, OpenGL window surface;$floor;$gl")
+  # On Wayland the texture is the only surface; SDL draws it with whichever
+  # renderer this names (OpenGL first when left to it).
+  wl="-DISPLAY WAYLAND_DISPLAY=$runtime/bench"
+  option_args+=("--option=game on Wayland, OpenGL texture;$game;$wl SDL_FRAMEBUFFER_ACCELERATION=opengl")
+  option_args+=("--option=game on Wayland, OpenGL ES 2 texture;$game;$wl SDL_FRAMEBUFFER_ACCELERATION=opengles2")
   if [ -n "$baseline" ]; then
     option_args+=("--option=$rev (old clock), SDL's default path;$old/build/quarnex;")
     option_args+=("--option=$rev (old clock), shared memory;$old/build/quarnex;SDL_FRAMEBUFFER_ACCELERATION=0")
