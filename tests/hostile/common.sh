@@ -90,6 +90,14 @@ run_then_signal() {
 
 lines() { wc -l <"$1" | tr -d ' '; }
 
+# Asks the running game to quit by SIGTERM; true when it then ends with status
+# 0 and has printed nothing. Sets $status.
+quits_cleanly() {
+    kill -TERM "$pid"
+    wait_for "$pid" 10
+    [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]
+}
+
 # Starts Xvfb on whichever display number is free; sets $display. Returns 1 if
 # it did not come up.
 start_xvfb() {

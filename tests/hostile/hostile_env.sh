@@ -134,9 +134,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         keys keyup Left
         sleep 0.5
         if kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid"
-            wait_for "$pid" 10
-            if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
+            if quits_cleanly; then
                 ok "under X: Q while playing is ignored and a quit request ends with status 0"
             else
                 fail "under X, quit request while playing: status $status"

@@ -136,9 +136,7 @@ else
     else
         fail "on Wayland a held arrow does not move the cannon (x $before, then $after)"
     fi
-    kill -TERM "$pid"
-    wait_for "$pid" 10
-    if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
+    if quits_cleanly; then
         ok "on Wayland a quit request while playing ends the game with status 0 and no output"
     else
         fail "on Wayland, quit request while playing: status $status"
