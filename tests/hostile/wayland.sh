@@ -166,11 +166,22 @@ fi
 # game must fail in words, never with an empty reason.
 run_to_end "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0
 if [ "$status" -eq 1 ] && [ "$(lines "$work/err")" -eq 1 ] &&
-    grep -qE '^quarnex: cannot open the window on wayland: .*[^ :]$' "$work/err" &&
-    grep -q 'SDL_FRAMEBUFFER_ACCELERATION=0' "$work/err"; then
+    grep -qE '^quarnex: cannot open the window on wayland: SDL_FRAMEBUFFER_ACCELERATION=0: no window surface \(.+\)$' "$work/err"; then
     ok "on Wayland a forced path that cannot work fails in one worded line: $(cat "$work/err")"
 else
     fail "on Wayland with SDL_FRAMEBUFFER_ACCELERATION=0: status $status"
+fi
+
+# --- No OpenGL at all: both paths tried, each failure named -------------------------
+# With no EGL vendor to load the texture cannot be had; the game must try the
+# driver's own surface too, after restarting SDL's video, and then say why each
+# failed.
+run_to_end "${wayland[@]}" __EGL_VENDOR_LIBRARY_DIRS="$work/no-vendors"
+if [ "$status" -eq 1 ] && [ "$(lines "$work/err")" -eq 1 ] &&
+    grep -qE "^quarnex: cannot open the window on wayland: SDL's default surface: no window \(.+\); the driver's own surface: no window \(.+\)\$" "$work/err"; then
+    ok "on Wayland without OpenGL both paths are tried and named: $(cat "$work/err")"
+else
+    fail "on Wayland without OpenGL: status $status"
 fi
 
 echo "wayland: $passed passed, $failed failed"
