@@ -1,7 +1,8 @@
 # What the checks of the real game binary share: counting and reporting cases,
 # starting the game with a changed environment and waiting for it, and display
 # servers of their own. Sourced with the array $game set (the binary, after an
-# emulator that runs it, if any); sets up $work and cleans it up.
+# emulator that runs it, if any); sets up $work and cleans it up (KEEP_WORK=1
+# keeps it, with the screenshots and the game's output, to look at a failure).
 
 work="$(mktemp -d)"
 servers=()
