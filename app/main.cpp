@@ -2,8 +2,11 @@
 #include <exception>
 
 #include "app/game.h"
+#include "kit/console.h"
+#include "kit/entry.h"
 
-int main() {
+int main(int, char**) {
+    kit::attach_parent_console();
     try {
         quarnex::Game game;
         game.run();

@@ -1,15 +1,11 @@
 #include "kit/clock.h"
 
-#include <sys/prctl.h>
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "kit/clock_timer.h"
 
 namespace kit {
 namespace {
-
-constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
 
 // Until a few wake-ups have been seen, a margin that covers most machines.
 constexpr double kInitialMarginSeconds = 0.001;
@@ -22,36 +18,13 @@ constexpr std::size_t kMinSamples = 16;
 // (the frame is then late and not made up) rather than spun for every frame.
 constexpr double kCoverage = 0.99;
 
-std::uint64_t monotonic_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * kNanosPerSecond +
-           static_cast<std::uint64_t>(ts.tv_nsec);
-}
-
-void monotonic_sleep_until(std::uint64_t deadline) {
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(deadline / kNanosPerSecond);
-    ts.tv_nsec = static_cast<long>(deadline % kNanosPerSecond);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
-
-FrameClock::Timer platform_timer() {
-    // The kernel may otherwise defer a wake-up by the thread's timer slack
-    // (50 us by default) to batch it with others; ask for the least it allows.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    return {
-        .now = monotonic_now, .sleep_until = monotonic_sleep_until, .frequency = kNanosPerSecond};
-}
-
 std::uint64_t ticks(double seconds, std::uint64_t frequency) {
     return static_cast<std::uint64_t>(seconds * static_cast<double>(frequency));
 }
 
 }  // namespace
 
-FrameClock::FrameClock(int fps) : FrameClock(fps, platform_timer()) {}
+FrameClock::FrameClock(int fps) : FrameClock(fps, system_timer()) {}
 
 FrameClock::FrameClock(int fps, Timer timer)
     : timer_(std::move(timer)),

@@ -11,10 +11,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace kit {
 
-// A system font found through fontconfig by family, weight and pixel size.
+// A system font found through the system's font service by family, weight
+// and pixel size.
 class Font {
   public:
-    // Falls back to fontconfig's default face when the family is missing;
+    // Falls back to the system's default face when the family is missing;
     // throws PlatformError when no font can be found or opened at all.
     static Font find(const std::string& family, bool bold, int size);
 

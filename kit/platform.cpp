@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "kit/error.h"
+#include "kit/window_class.h"
 #include "kit/window_path.h"
 #include "kit/window_pixels.h"
 
@@ -39,14 +39,6 @@ std::string sdl_reason() {
 
 [[noreturn]] void fail(const std::string& what) {
     throw PlatformError(what + ": " + sdl_reason());
-}
-
-// Desktops match a window to its desktop entry by the X11 class or the
-// Wayland app id. SDL 2 reads both from the environment, not from hints, so
-// they are set for this process before SDL starts; a user's own value stays.
-void name_window_class(const std::string& app_id) {
-    setenv("SDL_VIDEO_X11_WMCLASS", app_id.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.c_str(), 0);
 }
 
 // A window with a surface on `path`, or null with the reason in `why`. SDL
