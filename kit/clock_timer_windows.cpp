@@ -29,8 +29,8 @@ std::uint64_t performance_frequency() {
 // The finest sleep the system offers. A high-resolution waitable timer wakes
 // within a fraction of a millisecond; where there is none, the ordinary timer
 // (or Sleep) only keeps whole-millisecond time once the system timer runs at
-// 1 ms, which is asked for as long as the clock lives. The frame clock spins
-// what is left either way, so rounding a sleep down is what matters.
+// 1 ms, which is asked for as long as the clock lives. The frame clock learns
+// how late the wake-ups come and spins the rest either way.
 class Sleeper {
   public:
     explicit Sleeper(std::uint64_t frequency) : frequency_(frequency) {
@@ -57,18 +57,18 @@ class Sleeper {
         if (now >= deadline) {
             return;
         }
-        // In units of 100 ns, rounded down; negative means relative.
-        const auto hundreds = static_cast<LONGLONG>((deadline - now) * 10'000'000 / frequency_);
-        if (hundreds <= 0) {
-            return;
-        }
+        // In units of 100 ns, rounded up so the sleep never ends early;
+        // negative means relative.
+        const std::uint64_t ticks = deadline - now;
+        const auto hundreds =
+            static_cast<LONGLONG>((ticks * 10'000'000 + frequency_ - 1) / frequency_);
         LARGE_INTEGER due;
         due.QuadPart = -hundreds;
         if (timer_ && SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
             WaitForSingleObject(timer_, INFINITE);
             return;
         }
-        Sleep(static_cast<DWORD>(hundreds / 10'000));
+        Sleep(static_cast<DWORD>((hundreds + 9'999) / 10'000));
     }
 
   private:
