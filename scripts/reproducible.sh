@@ -36,3 +36,38 @@ reproducible_build_dir() {
   rm -f "$dir/CMakeCache.txt"
   echo "$config" >"$stamp"
 }
+
+# reproducible_copy_tree DIR: copies only what is tracked, with the working
+# tree's changes (no build directory), into DIR; the copy gets the time it is
+# made and modes by the umask.
+reproducible_copy_tree() {
+  mkdir -p "$1"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z | tar --null -T - --ignore-failed-read -c -f - | reproducible_untar "$1"
+  else
+    tar --exclude='./build*' -c -f - . | reproducible_untar "$1"
+  fi
+}
+reproducible_untar() { tar -x -m --no-same-owner --no-same-permissions -C "$1"; }
+
+# reproducible_other_env TMP: sets the array other_env to a locale and a time
+# zone unlike C and UTC for a second build: a second locale unlike C in its
+# collation and language, one the machine has, or French built from Debian's
+# locale sources into TMP/locales; Chatham is 12:45 or 13:45 ahead of UTC, and
+# the POSIX rule needs no tzdata.
+reproducible_other_env() {
+  local locale=POSIX have tz=Pacific/Chatham
+  other_env=()
+  have="$(locale -a 2>/dev/null | grep -E '^[a-z]{2}_[A-Z]{2}\.(utf8|UTF-8)$' | head -n1 || true)"
+  if [ -n "$have" ]; then
+    locale="$have"
+  elif [ -f /usr/share/i18n/locales/fr_FR ] && mkdir -p "$1/locales" &&
+    localedef -i fr_FR -f UTF-8 "$1/locales/fr_FR.UTF-8" >/dev/null 2>&1; then
+    locale=fr_FR.UTF-8
+    other_env+=(LOCPATH="$1/locales")
+  else
+    echo "no locale but C found: the second build runs in POSIX"
+  fi
+  [ -e "/usr/share/zoneinfo/$tz" ] || tz='<+1245>-12:45'
+  other_env+=(LC_ALL="$locale" LANG="$locale" TZ="$tz")
+}

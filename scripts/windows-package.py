@@ -13,10 +13,14 @@
     windows-package.py list ZIP [--time SECONDS]
         lists the entries with their modes, dates and sizes; with --time it
         also checks what zip writes above, each fault on stderr, status 1.
+    windows-package.py lnk SHORTCUT.lnk
+        prints where a Windows shortcut points: its target, working folder
+        and icon, one "name=value" a line.
 """
 import argparse
 import os
 import re
+import struct
 import sys
 import time
 import zipfile
@@ -121,6 +125,39 @@ def list_zip(path, seconds):
     return 1 if faults else 0
 
 
+def read_lnk(path):
+    """The target path (LinkInfo's local base path and suffix) and the string
+    data of a shell link, as the Windows shell link format lays them out."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"\x4c\x00\x00\x00":
+        raise SystemExit(f"windows-package: {path} is not a shortcut")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    pos = 0x4C
+    if flags & 0x1:  # an item list of the target
+        pos += 2 + struct.unpack_from("<H", data, pos)[0]
+    found = {}
+    if flags & 0x2:  # LinkInfo
+        size, _, _, _, base, _, suffix = struct.unpack_from("<7I", data, pos)
+
+        def ansi(at):
+            return data[at : data.index(b"\0", at)].decode("latin-1")
+
+        found["target"] = ansi(pos + base) + ansi(pos + suffix)
+        pos += size
+    unicode = flags & 0x80
+    for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, pos)[0]
+            width = 2 if unicode else 1
+            raw = data[pos + 2 : pos + 2 + count * width]
+            # Wine counts the closing NUL in; Windows does not.
+            found[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
+            pos += 2 + count * width
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="command", required=True)
@@ -134,11 +171,15 @@ def main():
     lst = sub.add_parser("list")
     lst.add_argument("zip")
     lst.add_argument("--time", type=int)
+    sub.add_parser("lnk").add_argument("lnk")
     args = parser.parse_args()
     if args.command == "zip":
         make_zip(args.folder, args.seconds, args.out)
     elif args.command == "nsis":
         make_nsis(args.folder, args.out)
+    elif args.command == "lnk":
+        for name, value in read_lnk(args.lnk).items():
+            print(f"{name}={value}")
     else:
         return list_zip(args.zip, args.time)
     return 0

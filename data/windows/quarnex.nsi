@@ -14,8 +14,6 @@ RequestExecutionLevel admin
 ManifestDPIAware true
 
 !include MUI2.nsh
-!include LogicLib.nsh
-!include WinVer.nsh
 !include "${FOLDER_NSH}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarnex"
@@ -43,11 +41,9 @@ VIAddVersionKey LegalCopyright "2026 Quarnex developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; Windows 10 is what the game is made for (the readme says so), but nothing
+; stops it on an older 64-bit Windows, which is what Wine calls itself.
 Function .onInit
-  ${IfNot} ${AtLeastWin10}
-    MessageBox MB_OK|MB_ICONSTOP "Quarnex needs Windows 10 or later." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
   SetShellVarContext all
 FunctionEnd
