@@ -153,11 +153,17 @@ start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 title_drawn() {
     local where="$1" program="$2" win title
     game=(env DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$program")
-    launch
-    win="$(DISPLAY="$display" timeout 30 xdotool search --sync --name '^Quarnex' | head -1)"
-    if [ -z "$win" ]; then
+    # On a loaded machine Wine now and then fails the first window of a new
+    # prefix ("Couldn't create window"); that is Wine's, so it gets one more try.
+    for try in 1 2; do
+        launch
+        win="$(DISPLAY="$display" timeout 30 xdotool search --sync --name '^Quarnex' | head -1)"
+        [ -z "$win" ] || break
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
+        [ "$try" = 2 ] || echo "  ($where: no window at the first start, once more: $(head -c 300 "$work/err"))"
+    done
+    if [ -z "$win" ]; then
         fail "$where: the window never showed"
         return
     fi
