@@ -135,24 +135,28 @@ else
 fi
 
 # --- Wine -------------------------------------------------------------------------
+# Every Wine program here runs on the Xvfb display: a prefix's desktop
+# process starts with the first program of a session and keeps the display it
+# found, and without one no window can open until the session ends.
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+# wine_in PROGRAM ARGS...: runs a program in $prefix.
+wine_in() { DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$@"; }
+wait_prefix() { WINEPREFIX="$prefix" "$wineserver" -w; }
+unix_path() { wine_in winepath -u "$1" 2>/dev/null; }
 # new_prefix NAME: a fresh Wine prefix with the fonts a Windows machine has
 # (scripts/wine-run.sh makes it on first use); sets $prefix.
 new_prefix() {
     prefix="$work/$1"
     prefixes+=("$prefix")
-    scripts/wine-run.sh --prefix "$prefix" cmd /c exit >/dev/null 2>&1
+    wine_in cmd /c exit >/dev/null 2>&1
 }
-# wine_in PROGRAM ARGS...: runs a program in $prefix.
-wine_in() { scripts/wine-run.sh --prefix "$prefix" "$@"; }
-wait_prefix() { WINEPREFIX="$prefix" "$wineserver" -w; }
-unix_path() { wine_in winepath -u "$1" 2>/dev/null; }
 
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 # title_drawn WHERE PROGRAM: starts the game in $prefix on Xvfb, waits for its
 # window, looks at the screen for the title's green and cyan, and quits with Q.
 title_drawn() {
     local where="$1" program="$2" win title
     game=(env DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$program")
+    wait_prefix
     # On a loaded machine Wine now and then fails the first window of a new
     # prefix ("Couldn't create window"); that is Wine's, so it gets one more try.
     for try in 1 2; do
