@@ -48,7 +48,7 @@ find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 scripts/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
 scripts/windows-package.py nsis "$out/$folder" "$out/folder.nsh"
 # makensis runs in $out, so the script names only relative paths.
-(cd "$out" && makensis -V2 -NOCD -DVERSION="$version" -DFOLDER="$folder" \
+(cd "$out" && makensis -V2 -NOCD -DVERSION="$version" \
   -DFOLDER_NSH=folder.nsh -DICON="$build/windows/quarnex.ico" -DOUTFILE="$build/$setup" \
   "$src/data/windows/quarnex.nsi") >/dev/null
 echo "package-windows: $build/$zip"
