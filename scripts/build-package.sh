@@ -13,16 +13,8 @@ src="$(pwd -P)"
 build="${1:-build/package}"
 shift $(($# > 0 ? 1 : 0))
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l data/changelog -STimestamp)"
-fi
-case "$SOURCE_DATE_EPOCH" in
-  '' | *[!0-9]*)
-    echo "build-package: SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a count of seconds" >&2
-    exit 1
-    ;;
-esac
-export SOURCE_DATE_EPOCH
+. scripts/reproducible.sh
+reproducible_epoch build-package
 # CPack takes the modes of the directories it stages and of the archive
 # members it writes from the umask; install() sets the files' own modes.
 umask 022
@@ -41,23 +33,11 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cxxflags+=" -ffile-prefix-map=$src=. -ffile-prefix-map=$build=build"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
-# The build directory is kept, objects and all, only when this script last
-# configured it for this tree and this directory with the same compiler, flags
-# and arguments; anything else (a copy, a moved checkout, another toolchain, a
-# directory configured by hand) would carry its paths or compiler in, so it
-# starts afresh. The cache itself never survives: no option left there by an
-# earlier configure reaches the package.
-config="$(printf '%s\n' "source $src" "build $build" "compiler ${CXX:-}" \
-  "cxxflags $cxxflags" "ldflags $ldflags" "$(cmake --version | head -n1)" "$@")"
-stamp="$build/build-package.config"
-if [ -e "$build/CMakeCache.txt" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$config" ]; then
-  echo "build-package: $build was configured otherwise; starting it afresh"
-  find "$build" -mindepth 1 -delete
-fi
-rm -rf "$build"/CMakeCache.txt "$build"/_CPack_Packages "$build"/*.deb
+reproducible_build_dir build-package "$build" "source $src" "build $build" "compiler ${CXX:-}" \
+  "cxxflags $cxxflags" "ldflags $ldflags" "$(cmake --version | head -n1)" "$@"
+rm -rf "$build"/_CPack_Packages "$build"/*.deb
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@" >/dev/null
-echo "$config" >"$stamp"
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack >/dev/null)
 

@@ -28,35 +28,8 @@ fail() {
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# Only what is tracked, with the working tree's changes: no build directory.
-# The copies get the time they are made and modes by the umask.
-untar() { tar -x -m --no-same-owner --no-same-permissions -C "$1"; }
-copy_tree() {
-  mkdir -p "$1"
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z | tar --null -T - --ignore-failed-read -c -f - | untar "$1"
-  else
-    tar --exclude='./build*' -c -f - . | untar "$1"
-  fi
-}
-
-# A second locale unlike C in its collation and language: one the machine
-# has, or French built from Debian's locale sources into a private directory.
-locale_b=POSIX
-locpath=""
-have="$(locale -a 2>/dev/null | grep -E '^[a-z]{2}_[A-Z]{2}\.(utf8|UTF-8)$' | head -n1 || true)"
-if [ -n "$have" ]; then
-  locale_b="$have"
-elif [ -f /usr/share/i18n/locales/fr_FR ] && mkdir -p "$tmp/locales" &&
-  localedef -i fr_FR -f UTF-8 "$tmp/locales/fr_FR.UTF-8" >/dev/null 2>&1; then
-  locale_b=fr_FR.UTF-8
-  locpath="$tmp/locales"
-else
-  say "no locale but C found: the second build runs in POSIX"
-fi
-# Chatham is 12:45 or 13:45 ahead of UTC; the POSIX rule needs no tzdata.
-tz_b=Pacific/Chatham
-[ -e "/usr/share/zoneinfo/$tz_b" ] || tz_b='<+1245>-12:45'
+. scripts/reproducible.sh
+reproducible_other_env "$tmp"
 
 one="$tmp/one/quarnex"
 two="$tmp/second-copy/of/the/source/tree"
@@ -77,17 +50,15 @@ build() {
   say "build $name took $((SECONDS - begun)) s"
 }
 
-(umask 002 && copy_tree "$one")
+(umask 002 && reproducible_copy_tree "$one")
 build one "$one" "$one_build" 002 LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
 
 # The second build starts from the first one's build directory, configured for
 # the other copy.
 mkdir -p "$(dirname "$two_build")"
 cp -a "$one_build" "$two_build"
-(umask 077 && copy_tree "$two")
-env_two=(LC_ALL="$locale_b" LANG="$locale_b" TZ="$tz_b")
-[ -z "$locpath" ] || env_two+=(LOCPATH="$locpath")
-build two "$two" "$two_build" 077 "${env_two[@]}"
+(umask 077 && reproducible_copy_tree "$two")
+build two "$two" "$two_build" 077 "${other_env[@]}"
 
 debs_one=("$one_build"/*.deb)
 debs_two=("$two_build"/*.deb)

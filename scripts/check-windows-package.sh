@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# Builds the Windows packages (scripts/package-windows.sh, in
+# build/package-windows) and checks them as a Windows player meets them, under
+# Wine on Xvfb:
+#   - the zip holds exactly the expected files, with fixed dates and modes;
+#     quarnex.exe is a GUI program with the game's icon at 16, 32, 48 and 256
+#     pixels, and it and its DLLs import only Windows' own DLLs and the shipped
+#     ones (no compiler runtime DLL);
+#   - the zip unpacked into a fresh Wine prefix starts and draws the title;
+#   - the installer, run with /S in another fresh prefix, installs the files, a
+#     Start-menu shortcut to the game and the uninstall entry of Apps &
+#     features; the game started from the shortcut's target draws the title;
+#     the entry's quiet uninstall command leaves nothing behind;
+#   - a second build, from a copy of the tree in another directory with
+#     another umask, locale and time zone, gives the same zip and installer
+#     byte for byte.
+# Each check prints "ok:" or "FAIL:"; the status is 1 if any failed. Every
+# Wine prefix it made is stopped before it ends.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh cross-windows
+started=$SECONDS
+game=()
+# shellcheck source=tests/hostile/common.sh
+. tests/hostile/common.sh
+. scripts/reproducible.sh
+reproducible_epoch check-windows-package
+
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver="$(command -v wineserver)"
+prefixes=()
+stop_prefixes() {
+    local p
+    for p in ${prefixes[@]+"${prefixes[@]}"}; do
+        WINEPREFIX="$p" "$wineserver" -k 2>/dev/null
+    done
+}
+trap 'stop_prefixes; cleanup' EXIT
+
+build=build/package-windows
+echo "check-windows-package: building the packages in $build"
+if ! scripts/package-windows.sh "$build" >"$work/build.log" 2>&1; then
+    cat "$work/build.log"
+    echo "FAIL: scripts/package-windows.sh"
+    exit 1
+fi
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+folder="quarnex-$version"
+zip="$build/$folder-windows-x64.zip"
+setup="$build/$folder-setup-x64.exe"
+
+# --- The zip's contents ---------------------------------------------------------
+shipped_dlls=(SDL2.dll SDL2_mixer.dll SDL2_ttf.dll libfreetype.dll)
+files=(README.txt "${shipped_dlls[@]}" quarnex.exe
+    licenses/quarnex/copyright.txt
+    licenses/SDL2/LICENSE.txt licenses/SDL2/copyright.txt
+    licenses/SDL2_mixer/LICENSE.txt licenses/SDL2_mixer/copyright.txt
+    licenses/SDL2_ttf/LICENSE.txt licenses/SDL2_ttf/copyright.txt
+    licenses/freetype/FTL.TXT licenses/freetype/GPLv2.TXT licenses/freetype/LICENSE.TXT
+    licenses/freetype/copyright.txt
+    licenses/gcc/GPL-3.txt licenses/gcc/copyright.txt
+    licenses/mingw-w64/copyright.txt)
+dirs=(licenses licenses/SDL2 licenses/SDL2_mixer licenses/SDL2_ttf licenses/freetype
+    licenses/gcc licenses/mingw-w64 licenses/quarnex)
+expected() {
+    local entry
+    printf '%s\n' "$folder/"
+    for entry in "${dirs[@]}"; do printf '%s\n' "$folder/$entry/"; done
+    for entry in "${files[@]}"; do printf '%s\n' "$folder/$entry"; done
+}
+if ! scripts/windows-package.py list --time "$SOURCE_DATE_EPOCH" "$zip" >"$work/listing" 2>"$work/err"; then
+    fail "the zip's dates, modes or order are not fixed"
+else
+    sed 's/ mode=.*//' "$work/listing" | LC_ALL=C sort >"$work/names"
+    if diff -u <(expected | LC_ALL=C sort) "$work/names" >"$work/out"; then
+        ok "the zip holds $folder/ with exactly the ${#files[@]} expected files, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
+    else
+        fail "the zip's files are not the expected ones (- expected, + found)"
+    fi
+fi
+: >"$work/out" >"$work/err"
+unpacked="$work/unpacked"
+unzip -q "$zip" -d "$unpacked"
+exe="$unpacked/$folder/quarnex.exe"
+readme="$unpacked/$folder/README.txt"
+if [ "$(grep -c $'\r$' "$readme")" -eq "$(lines "$readme")" ] && grep -q "^Quarnex $version" "$readme"; then
+    ok "README.txt names version $version and has CRLF line ends throughout ($(lines "$readme") lines)"
+else
+    fail "README.txt: $(grep -c $'\r$' "$readme") of $(lines "$readme") lines end in CRLF"
+fi
+
+# --- The program's PE headers, imports and icon --------------------------------
+objdump=x86_64-w64-mingw32-objdump
+subsystem="$("$objdump" -p "$exe" | sed -nE 's/^Subsystem[[:space:]]+//p')"
+if [[ "$subsystem" == 00000002* ]]; then
+    ok "quarnex.exe is a GUI program (subsystem $subsystem)"
+else
+    fail "quarnex.exe is not a GUI program (subsystem $subsystem)"
+fi
+# Windows' own DLLs that SDL and the game may call; anything else must ship.
+system_dlls=" advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll "
+system_dlls+="setupapi.dll shell32.dll user32.dll version.dll winmm.dll "
+imports_ok=1
+used=" "
+for pe in "$exe" "${shipped_dlls[@]/#/$unpacked/$folder/}"; do
+    for dll in $("$objdump" -p "$pe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+        lower="${dll,,}"
+        used+="$lower "
+        if [[ "$system_dlls" != *" $lower "* ]] && [[ " ${shipped_dlls[*],,} " != *" $lower "* ]]; then
+            echo "  ${pe##*/} imports $dll, neither Windows' own nor shipped" >>"$work/out"
+            imports_ok=0
+        fi
+    done
+done
+for dll in "${shipped_dlls[@]}"; do
+    if [[ "$used" != *" ${dll,,} "* ]]; then
+        echo "  $dll is shipped but nothing imports it" >>"$work/out"
+        imports_ok=0
+    fi
+done
+if [ "$imports_ok" = 1 ]; then
+    ok "quarnex.exe and its DLLs import only Windows' DLLs and the shipped ones:$(
+        "$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: / /p' | tr -d '\n')"
+else
+    fail "imports outside Windows and the package"
+fi
+: >"$work/out"
+wrestool -x --type=14 "$exe" >"$work/icon.ico" 2>/dev/null
+sizes="$(icotool -l "$work/icon.ico" 2>/dev/null |
+    sed -nE 's/.*--width=([0-9]+) --height=\1 .*/\1/p' | sort -n | tr '\n' ' ')"
+if [ "$sizes" = "16 32 48 256 " ]; then
+    ok "quarnex.exe carries the game's icon as a group icon of 16, 32, 48 and 256 pixels"
+else
+    fail "quarnex.exe's group icon has the sizes '$sizes', not 16 32 48 256"
+fi
+
+# --- Wine -------------------------------------------------------------------------
+# Every Wine program here runs on the Xvfb display: a prefix's desktop
+# process starts with the first program of a session and keeps the display it
+# found, and without one no window can open until the session ends.
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+# wine_in PROGRAM ARGS...: runs a program in $prefix.
+wine_in() { DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$@"; }
+wait_prefix() { WINEPREFIX="$prefix" "$wineserver" -w; }
+unix_path() { wine_in winepath -u "$1" 2>/dev/null; }
+# new_prefix NAME: a fresh Wine prefix with the fonts a Windows machine has
+# (scripts/wine-run.sh makes it on first use); sets $prefix.
+new_prefix() {
+    prefix="$work/$1"
+    prefixes+=("$prefix")
+    wine_in cmd /c exit >/dev/null 2>&1
+}
+
+# title_drawn WHERE PROGRAM: starts the game in $prefix on Xvfb, waits for its
+# window, looks at the screen for the title's green and cyan, and quits with Q.
+title_drawn() {
+    local where="$1" program="$2" win title
+    game=(env DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$program")
+    wait_prefix
+    # On a loaded machine Wine now and then fails the first window of a new
+    # prefix ("Couldn't create window"); that is Wine's, so it gets one more try.
+    for try in 1 2; do
+        launch
+        win="$(DISPLAY="$display" timeout 30 xdotool search --sync --name '^Quarnex' | head -1)"
+        [ -z "$win" ] || break
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        [ "$try" = 2 ] || echo "  ($where: no window at the first start, once more: $(head -c 300 "$work/err"))"
+    done
+    if [ -z "$win" ]; then
+        fail "$where: the window never showed"
+        return
+    fi
+    DISPLAY="$display" xdotool mousemove --window "$win" 400 300
+    sleep 2
+    DISPLAY="$display" import -window root "$work/$where.png"
+    title="$(convert "$work/$where.png" -depth 8 rgb:- | python3 -c '
+import sys
+px = sys.stdin.buffer.read()
+def near(i, r, g, b):
+    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+print(sum(1 for i in range(0, len(px) - 2, 3) if near(i, 50, 255, 50) or near(i, 50, 255, 255)))
+')"
+    # With no window manager the keyboard follows the pointer.
+    DISPLAY="$display" xdotool key q
+    wait_for "$pid" 20
+    if [ "$title" -ge 2000 ] && [ "$status" -eq 0 ]; then
+        ok "$where: '$program' draws the title ($title pixels of its green and cyan) and Q ends it with status 0"
+    else
+        fail "$where: '$program' shows $title pixels of the title's colours, status $status after Q"
+    fi
+}
+
+begun=$SECONDS
+new_prefix zip-prefix
+mkdir -p "$prefix/drive_c/Games"
+unzip -q "$zip" -d "$prefix/drive_c/Games"
+title_drawn "zip" "C:\\Games\\$folder\\quarnex.exe"
+wait_prefix
+echo "  (the zip in a fresh prefix: $((SECONDS - begun)) s)"
+
+# --- The installer -------------------------------------------------------------------
+begun=$SECONDS
+new_prefix setup-prefix
+cp "$setup" "$prefix/drive_c/setup.exe"
+wine_in 'C:\setup.exe' /S >"$work/out" 2>"$work/err"
+setup_status=$?
+wait_prefix
+installed="$(unix_path 'C:\Program Files\Quarnex')"
+shortcut="$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quarnex.lnk')"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarnex'
+(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
+if [ "$setup_status" -eq 0 ] &&
+    diff -u <(printf '%s\n' "${files[@]}" uninstall.exe | LC_ALL=C sort) "$work/installed" >"$work/out"; then
+    ok "setup /S installs the ${#files[@]} files and the uninstaller in C:\\Program Files\\Quarnex"
+else
+    fail "setup /S (status $setup_status) installed other files (- expected, + found)"
+fi
+: >"$work/out" >"$work/err"
+scripts/windows-package.py lnk "$shortcut" >"$work/lnk" 2>"$work/err"
+target="$(sed -n 's/^target=//p' "$work/lnk")"
+if [ "$target" = 'C:\Program Files\Quarnex\quarnex.exe' ] &&
+    grep -qxF 'workdir=C:\Program Files\Quarnex' "$work/lnk"; then
+    ok "the Start-menu shortcut Quarnex.lnk points at $target, started in its folder"
+else
+    fail "the Start-menu shortcut: $(tr '\n' ' ' <"$work/lnk")"
+fi
+wine_in reg query "$key" >"$work/reg" 2>&1
+value() { sed -nE "s/^[[:space:]]+$1[[:space:]]+REG_[A-Z_]+[[:space:]]+//p" "$work/reg" | tr -d '\r'; }
+kib=0
+while read -r size; do kib=$((kib + (size + 1023) / 1024)); done < <(
+    cd "$installed" && find . -type f ! -name uninstall.exe -printf '%s\n')
+registry_ok=1
+for pair in "DisplayName=Quarnex" "DisplayVersion=$version" "Publisher=Quarnex developers" \
+    'DisplayIcon=C:\Program Files\Quarnex\quarnex.exe,0' 'InstallLocation=C:\Program Files\Quarnex' \
+    'UninstallString="C:\Program Files\Quarnex\uninstall.exe"' \
+    'QuietUninstallString="C:\Program Files\Quarnex\uninstall.exe" /S' \
+    "EstimatedSize=$(printf '0x%x' "$kib")" NoModify=0x1 NoRepair=0x1; do
+    name="${pair%%=*}"
+    if [ "$(value "$name")" != "${pair#*=}" ]; then
+        echo "  $name is '$(value "$name")', not '${pair#*=}'" >>"$work/out"
+        registry_ok=0
+    fi
+done
+if [ "$registry_ok" = 1 ]; then
+    ok "Apps & features lists Quarnex $version: name, version, publisher, icon, size ($kib KiB), location, uninstall commands, no modify or repair"
+else
+    fail "the uninstall entry $key"
+fi
+: >"$work/out"
+title_drawn "installed" "$target"
+
+quiet="$(value QuietUninstallString)"
+uninstaller="${quiet#\"}"
+uninstaller="${uninstaller%%\"*}"
+wine_in "$uninstaller" /S >"$work/out" 2>"$work/err"
+uninstall_status=$?
+# The uninstaller runs on from a copy of itself in the temporary folder.
+wait_prefix
+if wine_in reg query "$key" >/dev/null 2>&1; then
+    left="the registry key"
+else
+    left=""
+fi
+[ ! -e "$installed" ] || left+=" the folder: $(cd "$installed" && find . | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || left+=" the shortcut"
+if [ "$uninstall_status" -eq 0 ] && [ -z "$left" ]; then
+    ok "the quiet uninstall command ($quiet) removes the folder, the shortcut and the registry key"
+else
+    fail "the quiet uninstall command (status $uninstall_status) left$left"
+fi
+: >"$work/out" >"$work/err"
+echo "  (the installer in a fresh prefix: $((SECONDS - begun)) s)"
+stop_prefixes
+
+# --- Reproducible ------------------------------------------------------------------
+# A second build from a copy of the tree elsewhere, with another umask, locale
+# and time zone; its build directory lies outside the copy.
+begun=$SECONDS
+reproducible_other_env "$work"
+other="$work/another-copy/of/the-tree"
+(umask 077 && reproducible_copy_tree "$other")
+if ! (umask 077 && env "${other_env[@]}" "$other/scripts/package-windows.sh" \
+    "$work/elsewhere/pkg-two") >"$work/build-two.log" 2>&1; then
+    cat "$work/build-two.log"
+    fail "the second build failed"
+else
+    for package in "$zip" "$setup"; do
+        twin="$work/elsewhere/pkg-two/${package##*/}"
+        if cmp -s "$package" "$twin"; then
+            ok "${package##*/} comes out the same from a second build ($(sha256sum <"$package" | cut -c1-16)...)"
+        else
+            fail "${package##*/} differs in a second build: $(cmp "$package" "$twin" | head -1)"
+            if [ "$package" = "$zip" ]; then
+                diff -u <(scripts/windows-package.py list "$package") \
+                    <(scripts/windows-package.py list "$twin") | sed 's/^/  /' | head -40
+            fi
+            cmp -l "$package" "$twin" | wc -l | sed 's/^/  bytes differing: /'
+        fi
+    done
+fi
+echo "  (the second build: $((SECONDS - begun)) s)"
+
+echo "check-windows-package: $passed passed, $failed failed ($((SECONDS - started)) s)"
+[ "$failed" -eq 0 ]
