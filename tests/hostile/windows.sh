@@ -95,7 +95,8 @@ listed_fonts() {
 # are not about it; their output must stay empty.
 x11=(-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy)
 keys() { xdotool "$@"; }
-shot() { import -window "$win" "$work/$1.png"; }
+# import waits on a window that is gone; the game may have just ended.
+shot() { timeout 10 import -window "$win" "$work/$1.png"; }
 
 # Waits for the game's window (up to 60 s: a cold Wine starts its own services
 # first, a few seconds even on an idle machine) and puts the pointer on it,
@@ -117,9 +118,11 @@ find_window() {
 
 # Looks at the window (screenshot NAME) until TEST holds on $title, $purple
 # and $cannon, for up to 40 looks: the window is blank until the first frame.
+# False at once if the game has ended.
 look_until() {
     local name=$1 test=$2 i
     for ((i = 0; i < 40; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 1
         read -r title purple cannon < <(look "$name")
         "$test" && return 0
         sleep 0.5
