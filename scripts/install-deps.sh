@@ -36,10 +36,11 @@ cross_arm64_packages=(
 # source unpacks them with dpkg-source, which applies their patches itself
 # (no quilt needed). The posix flavour of the compilers gives C++ std::thread.
 # icoutils makes the executable's icon, zip the zip, nsis the installer;
-# wine64 runs the tests.
+# wine64 runs the tests; python3-xlib sends the game's window the close
+# message a desktop sends.
 cross_windows_packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  dpkg-dev xz-utils wine64 nsis icoutils zip unzip
+  dpkg-dev xz-utils wine64 nsis icoutils zip unzip python3-xlib
 )
 
 wanted=("${run_packages[@]}")

@@ -111,3 +111,62 @@ start_xvfb() {
     [ -s "$work/display" ] || return 1
     display=":$(head -1 "$work/display")"
 }
+
+# What a screenshot shows of the game, as three numbers (the caller's `shot
+# NAME` takes it as $work/NAME.png, of a window holding the game's):
+#   the pixels of the title's green and the capsule legend's cyan,
+#   the pixels of the top row's purple,
+#   the mean x of the green pixels in the lowest 40 rows holding any: the
+#   cannon's (the bunkers stand well above it), or -1 when there are none.
+look() {
+    shot "$1"
+    convert "$work/$1.png" -depth 8 rgb:- | python3 -c '
+import sys
+px = sys.stdin.buffer.read()
+width = int(sys.argv[1])
+def near(i, r, g, b):
+    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+title = purple = 0
+green = []
+for i in range(0, len(px) - 2, 3):
+    if near(i, 50, 255, 50):
+        title += 1
+        green.append(((i // 3) % width, (i // 3) // width))
+    elif near(i, 50, 255, 255):
+        title += 1
+    elif near(i, 200, 50, 255):
+        purple += 1
+cannon = -1
+if green:
+    low = max(y for _, y in green)
+    xs = [x for x, y in green if y > low - 40]
+    cannon = sum(xs) // len(xs)
+print(title, purple, cannon)
+' "$(identify -format %w "$work/$1.png")"
+}
+
+# Holds each arrow in turn (the caller's `keys` sends them) until one moves the
+# cannon more than 60 pixels its way; true if one did, with $moved saying how,
+# else $before and $after hold the last try's positions. Held for half a second
+# (HOSTILE_HOLD_SECONDS) the cannon travels ~180 pixels. An alien shot that
+# happens to hit it puts it back at the centre, so the other arrow gets a
+# second try.
+arrow_moves_cannon() {
+    local arrow
+    moved=""
+    for arrow in Left Right; do
+        read -r _ _ before < <(look before)
+        keys keydown "$arrow"
+        sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
+        read -r _ _ after < <(look held)
+        keys keyup "$arrow"
+        if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
+            { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
+                { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
+            moved="$arrow, from x $before to x $after"
+            return 0
+        fi
+        sleep 0.3
+    done
+    return 1
+}

@@ -55,39 +55,8 @@ wayland=(-u DISPLAY -u SDL_VIDEODRIVER -u SDL_FRAMEBUFFER_ACCELERATION
     WAYLAND_DISPLAY=quarnex-test XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 keys() { DISPLAY="$display" xdotool "$@"; }
+# What look (common.sh) reads: the compositor's window, the game inside it.
 shot() { DISPLAY="$display" import -window "$compositor" "$work/$1.png"; }
-
-# What a screenshot of the compositor shows of the game, as three numbers:
-#   the pixels of the title's green and the capsule legend's cyan,
-#   the pixels of the top row's purple,
-#   the mean x of the green pixels in the lowest 40 rows holding any: the
-#   cannon's (the bunkers stand well above it), or -1 when there are none.
-look() {
-    shot "$1"
-    convert "$work/$1.png" -depth 8 rgb:- | python3 -c '
-import sys
-px = sys.stdin.buffer.read()
-width = 1000
-def near(i, r, g, b):
-    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
-title = purple = 0
-green = []
-for i in range(0, len(px) - 2, 3):
-    if near(i, 50, 255, 50):
-        title += 1
-        green.append(((i // 3) % width, (i // 3) // width))
-    elif near(i, 50, 255, 255):
-        title += 1
-    elif near(i, 200, 50, 255):
-        purple += 1
-cannon = -1
-if green:
-    low = max(y for _, y in green)
-    xs = [x for x, y in green if y > low - 40]
-    cannon = sum(xs) // len(xs)
-print(title, purple, cannon)
-'
-}
 
 # --- The title, a game started by Space, the cannon moved by a held arrow ----------
 launch "${wayland[@]}"
@@ -112,25 +81,9 @@ else
     else
         fail "on Wayland Space shows no game ($purple pixels of purple, cannon at x $cannon)"
     fi
-    # Held for half a second the cannon travels ~180 pixels; a cross build
-    # under its emulator draws only a few frames a second on this path and
-    # holds the arrow longer (HOSTILE_HOLD_SECONDS). An alien shot that happens
-    # to hit it puts it back at the centre, so the other arrow gets a second try.
-    moved=""
-    for arrow in Left Right; do
-        read -r _ _ before < <(look before)
-        keys keydown "$arrow"
-        sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
-        read -r _ _ after < <(look held)
-        keys keyup "$arrow"
-        if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
-            { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
-                { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
-            moved="$arrow, from x $before to x $after"
-            break
-        fi
-        sleep 0.3
-    done
+    # A cross build under its emulator draws only a few frames a second on
+    # this path and holds the arrow longer (HOSTILE_HOLD_SECONDS).
+    arrow_moves_cannon
     if [ -n "$moved" ]; then
         ok "on Wayland a held arrow moves the cannon ($moved)"
     else
