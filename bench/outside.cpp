@@ -138,8 +138,9 @@ double machine_cpu_s() {
     return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double status_field(pid_t pid, const std::string& name) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+// A field of /proc/PID/status, or of another file of the same form.
+double status_field(pid_t pid, const std::string& name, const char* file = "status") {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/" + file);
     std::string key;
     double value = 0;
     while (f >> key) {
@@ -281,7 +282,7 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     common.threads = static_cast<int>(status_field(pid, "Threads"));
     double helpers_cpu = 0;
     for (const auto& [helper, cpu] : helpers1) {
-        common.helpers_rss_mib += status_field(helper, "VmRSS") / 1024.0;
+        common.helpers_pss_mib += status_field(helper, "Pss", "smaps_rollup") / 1024.0;
         for (const auto& [before, cpu0] : helpers0) {
             helpers_cpu += before == helper ? cpu - cpu0 : 0.0;
         }

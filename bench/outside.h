@@ -57,10 +57,11 @@ struct Figures {
     int late = 0;            // intervals more than 0.5 ms long
     int early = 0;           // intervals more than 0.5 ms short
     double others_busy = 0;  // share of all cores other processes used
-    // The helpers' CPU per frame presented while playing and their resident
-    // memory together after it.
+    // The helpers' CPU per frame presented while playing, and their resident
+    // memory together after it, each shared page split among its sharers (the
+    // same libraries are mapped in all of them).
     double helpers_cpu_ms = 0;
-    double helpers_rss_mib = 0;
+    double helpers_pss_mib = 0;
 };
 
 // The figures of each of the subject's ways of stamping, in its order.

@@ -33,7 +33,7 @@ Figures median_of(const std::vector<Figures>& each) {
          {&Figures::title_cpu_ms, &Figures::play_cpu_ms, &Figures::play_core_share,
           &Figures::peak_rss_mib, &Figures::mean_fps, &Figures::within_half_ms,
           &Figures::p99_dev_ms, &Figures::p995_dev_ms, &Figures::max_dev_ms, &Figures::others_busy,
-          &Figures::helpers_cpu_ms, &Figures::helpers_rss_mib}) {
+          &Figures::helpers_cpu_ms, &Figures::helpers_pss_mib}) {
         std::vector<double> v;
         for (const Figures& f : each) {
             v.push_back(f.*field);
@@ -47,7 +47,7 @@ void print_round_row(int round, const std::string& load, const char* program, co
     std::printf(
         "| %d | %s | %s | %.0f ms | %.1f MiB | %.1f MiB | %.2f ms | %.2f ms | %.2f ms | %.3f | "
         "%.1f %% | %.2f ms | %.0f %% |\n",
-        round, load.c_str(), program, bench::median(f.launch_ms), f.peak_rss_mib, f.helpers_rss_mib,
+        round, load.c_str(), program, bench::median(f.launch_ms), f.peak_rss_mib, f.helpers_pss_mib,
         f.title_cpu_ms, f.play_cpu_ms, f.helpers_cpu_ms, f.mean_fps, 100 * f.within_half_ms,
         f.p995_dev_ms, 100 * f.others_busy);
 }
@@ -77,7 +77,7 @@ void print_medians(const std::vector<Figures>& columns, int rounds) {
          [](const Figures& f) { return bench::median(f.launch_ms); }, "ms", none, nullptr},
         {"peak resident memory after play", [](const Figures& f) { return f.peak_rss_mib; }, "MiB",
          none, nullptr},
-        {"  Wine's own processes, resident", [](const Figures& f) { return f.helpers_rss_mib; },
+        {"  Wine's own processes, proportional", [](const Figures& f) { return f.helpers_pss_mib; },
          "MiB", none, nullptr},
         {"CPU per frame, title", [](const Figures& f) { return f.title_cpu_ms; }, "ms",
          [](const Figures& l) { return twice(l.title_cpu_ms); }, &WindowsVerdicts::title_cpu},
@@ -126,7 +126,9 @@ bool compare_windows(const WindowsRun& run, const std::string& game, const std::
         "server\n(DAMAGE on the program's window, as each report arrives); the Linux build is "
         "also timed\nby the preloaded library in the same session. CPU and memory: the game's "
         "own process\n(under Wine, the one running quarnex.exe); Wine's own processes (its "
-        "server and services\nfor the prefix) counted apart.\n\n");
+        "server and services\nfor the prefix) counted apart, their memory as PSS (shared pages "
+        "split "
+        "among their sharers).\n\n");
     Subject linux_build{"Linux", game, {}, ""};
     linux_build.stamping = {Stamping::damage, Stamping::preload};
     linux_build.window_name = kCaption;
@@ -145,7 +147,8 @@ bool compare_windows(const WindowsRun& run, const std::string& game, const std::
 
     std::printf(
         "| round | load average | program | launch (median) | peak memory | Wine's processes' "
-        "memory | CPU/frame title | CPU/frame playing | Wine's processes' CPU/frame playing | "
+        "memory (PSS) | CPU/frame title | CPU/frame playing | Wine's processes' CPU/frame playing "
+        "| "
         "mean FPS | within 0.5 ms | p99.5 deviation | others' CPU |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<Round> rounds;
