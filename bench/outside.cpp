@@ -2,6 +2,7 @@
 // present, then one session on the title and in scripted play.
 #include "bench/outside.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,12 +17,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/pacing.h"
+#include "bench/stamps.h"
 #include "bench/stats.h"
 
 namespace outside {
 namespace {
-
-constexpr double kPeriodMs = 1000.0 / 60.0;
 
 double now_s() {
     timespec ts{};
@@ -92,43 +93,12 @@ int run(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The stamp file the preloaded library writes: a count, then the stamps.
-std::uint64_t stamp_count(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    std::uint64_t count = 0;
-    if (fd >= 0) {
-        if (pread(fd, &count, sizeof count, 0) != sizeof count) {
-            count = 0;
-        }
-        close(fd);
-    }
-    return count;
-}
-
-std::vector<double> stamps_s(const std::string& path) {
-    const std::uint64_t count = stamp_count(path);
-    std::vector<std::uint64_t> raw(count);
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        return {};
-    }
-    const auto bytes = static_cast<ssize_t>(count * sizeof(std::uint64_t));
-    const bool ok = pread(fd, raw.data(), static_cast<std::size_t>(bytes), 8) == bytes;
-    close(fd);
-    std::vector<double> out;
-    if (ok) {
-        for (const std::uint64_t ns : raw) {
-            out.push_back(static_cast<double>(ns) / 1e9);
-        }
-    }
-    return out;
-}
-
-// Waits for the first present; false if the program ends or takes 10 s.
-bool await_first_present(pid_t pid, const std::string& stamps) {
+// Waits for the first present in every way; false if the program ends or
+// takes 10 s.
+bool await_first_present(pid_t pid, Stamps& stamps) {
     const double give_up = now_s() + 10;
-    while (stamp_count(stamps) == 0) {
-        if (exited(pid) || now_s() > give_up) {
+    while (!stamps.shown()) {
+        if (exited(pid) || now_s() > give_up || !stamps.error().empty()) {
             return false;
         }
         sleep_s(0.001);
@@ -168,8 +138,9 @@ double machine_cpu_s() {
     return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double status_field(pid_t pid, const std::string& name) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+// A field of /proc/PID/status, or of another file of the same form.
+double status_field(pid_t pid, const std::string& name, const char* file = "status") {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/" + file);
     std::string key;
     double value = 0;
     while (f >> key) {
@@ -182,33 +153,36 @@ double status_field(pid_t pid, const std::string& name) {
     return 0;
 }
 
+// The CPU seconds so far of each of the subject's helper processes.
+std::vector<std::pair<pid_t, double>> helpers_cpu_s(const Subject& subject, pid_t pid) {
+    std::vector<std::pair<pid_t, double>> out;
+    if (subject.helpers_env.empty()) {
+        return out;
+    }
+    DIR* proc = opendir("/proc");
+    while (dirent* d = proc ? readdir(proc) : nullptr) {
+        const pid_t p = std::atoi(d->d_name);
+        if (p <= 0 || p == pid || p == getpid()) {
+            continue;
+        }
+        std::ifstream environ(std::string("/proc/") + d->d_name + "/environ");
+        std::string entry;
+        while (std::getline(environ, entry, '\0')) {
+            if (entry == subject.helpers_env) {
+                out.emplace_back(p, cpu_s(p));
+                break;
+            }
+        }
+    }
+    if (proc) {
+        closedir(proc);
+    }
+    return out;
+}
+
 int presents_between(const std::vector<double>& stamps, double from, double to) {
     return static_cast<int>(std::count_if(stamps.begin(), stamps.end(),
                                           [&](double t) { return t >= from && t <= to; }));
-}
-
-void pacing(const std::vector<double>& stamps, double from, double to, Figures& f) {
-    std::vector<double> in;
-    std::copy_if(stamps.begin(), stamps.end(), std::back_inserter(in),
-                 [&](double t) { return t >= from && t <= to; });
-    if (in.size() < 2) {
-        return;
-    }
-    std::vector<double> dev;
-    int within = 0;
-    for (std::size_t i = 1; i < in.size(); ++i) {
-        const double d = (in[i] - in[i - 1]) * 1000.0 - kPeriodMs;
-        dev.push_back(std::abs(d));
-        within += std::abs(d) <= 0.5;
-        f.late += d > 0.5;
-        f.early += d < -0.5;
-    }
-    f.intervals = static_cast<int>(dev.size());
-    f.mean_fps = static_cast<double>(dev.size()) / (in.back() - in.front());
-    f.within_half_ms = static_cast<double>(within) / static_cast<double>(dev.size());
-    f.p99_dev_ms = bench::percentile(dev, 0.99);
-    f.p995_dev_ms = bench::percentile(dev, 0.995);
-    f.max_dev_ms = bench::percentile(dev, 1.0);
 }
 
 // Sweeps left and right, firing twice a sweep, for at least `seconds`.
@@ -230,48 +204,57 @@ std::vector<std::string> play_script(double seconds) {
 
 }  // namespace
 
-Figures measure(const Subject& subject, const Settings& settings) {
-    Figures f;
-    const std::string stamps = settings.work_dir + "/stamps-" + std::to_string(getpid());
-    std::vector<std::string> env = subject.env;
-    env.push_back("LD_PRELOAD=" + settings.shim);
-    env.push_back("PRESENT_STAMPS_FILE=" + stamps);
-    const auto launch = [&]() -> pid_t {
-        unlink(stamps.c_str());
-        return spawn({subject.program}, env);
+std::vector<Figures> measure_each(const Subject& subject, const Settings& settings) {
+    const auto failed = [&](const std::string& why) {
+        Figures f;
+        f.error = why;
+        return std::vector<Figures>(subject.stamping.size(), f);
+    };
+    std::vector<std::string> argv{subject.program};
+    argv.insert(argv.end(), subject.args.begin(), subject.args.end());
+    const auto launch = [&](const Stamps& stamps) {
+        std::vector<std::string> env = subject.env;
+        for (const std::string& e : stamps.env()) {
+            env.push_back(e);
+        }
+        return spawn(argv, env);
     };
 
+    std::vector<std::vector<double>> launch_ms(subject.stamping.size());
     for (int i = 0; i < settings.launches; ++i) {
+        Stamps stamps(subject, settings);
         const double start = now_s();
-        const pid_t pid = launch();
+        const pid_t pid = launch(stamps);
         const bool shown = await_first_present(pid, stamps);
-        const std::vector<double> s = stamps_s(stamps);
-        stop(pid);
-        if (!shown || s.empty()) {
-            f.error = "no frame presented within 10 s";
-            return f;
+        for (std::size_t k = 0; shown && k < subject.stamping.size(); ++k) {
+            launch_ms[k].push_back((stamps.get(subject.stamping[k]).front() - start) * 1000.0);
         }
-        f.launch_ms.push_back((s.front() - start) * 1000.0);
+        stop(pid);
+        if (!shown) {
+            return failed(stamps.error().empty() ? "no frame presented within 10 s"
+                                                 : stamps.error());
+        }
     }
 
-    const pid_t pid = launch();
+    Stamps stamps(subject, settings);
+    const pid_t pid = launch(stamps);
     if (!await_first_present(pid, stamps)) {
         stop(pid);
-        f.error = "no frame presented within 10 s";
-        return f;
+        return failed("no frame presented within 10 s");
     }
     // Keys typed through the X server reach the window that has the focus; a
     // compositor passes them on to the surface it last mapped.
-    const bool focused =
-        subject.key_window.empty()
-            ? run({"xdotool", "search", "--sync", "--pid", std::to_string(pid), ".", "windowfocus",
-                   "--sync"}) == 0
-            : run({"xdotool", "windowfocus", "--sync", subject.key_window, "mousemove", "--window",
-                   subject.key_window, "500", "370"}) == 0;
+    const std::string own = stamps.window() ? std::to_string(stamps.window()) : "";
+    const bool focused = !subject.key_window.empty()
+                             ? run({"xdotool", "windowfocus", "--sync", subject.key_window,
+                                    "mousemove", "--window", subject.key_window, "500", "370"}) == 0
+                         : !own.empty()
+                             ? run({"xdotool", "windowfocus", "--sync", own}) == 0
+                             : run({"xdotool", "search", "--sync", "--pid", std::to_string(pid),
+                                    ".", "windowfocus", "--sync"}) == 0;
     if (!focused) {
         stop(pid);
-        f.error = "cannot focus the window";
-        return f;
+        return failed("cannot focus the window");
     }
     sleep_s(1.0);
 
@@ -286,32 +269,52 @@ Figures measure(const Subject& subject, const Settings& settings) {
     sleep_s(0.5);
     const double play_from = now_s();
     const double play_cpu0 = cpu_s(pid);
+    const std::vector<std::pair<pid_t, double>> helpers0 = helpers_cpu_s(subject, pid);
     const double machine0 = machine_cpu_s();
     sleep_s(settings.play_s);
     const double play_cpu1 = cpu_s(pid);
+    const std::vector<std::pair<pid_t, double>> helpers1 = helpers_cpu_s(subject, pid);
     const double machine1 = machine_cpu_s();
     const double play_to = now_s();
-    f.peak_rss_mib = status_field(pid, "VmHWM") / 1024.0;
-    f.threads = static_cast<int>(status_field(pid, "Threads"));
+
+    Figures common;
+    common.peak_rss_mib = status_field(pid, "VmHWM") / 1024.0;
+    common.threads = static_cast<int>(status_field(pid, "Threads"));
+    double helpers_cpu = 0;
+    for (const auto& [helper, cpu] : helpers1) {
+        common.helpers_pss_mib += status_field(helper, "Pss", "smaps_rollup") / 1024.0;
+        for (const auto& [before, cpu0] : helpers0) {
+            helpers_cpu += before == helper ? cpu - cpu0 : 0.0;
+        }
+    }
     waitpid(script, nullptr, 0);
     stop(pid);
 
-    const std::vector<double> s = stamps_s(stamps);
-    unlink(stamps.c_str());
-    const int title_frames = presents_between(s, title_from, title_to);
-    const int play_frames = presents_between(s, play_from, play_to);
-    if (title_frames == 0 || play_frames == 0) {
-        f.error = "no frames presented while measuring";
-        return f;
-    }
-    f.title_cpu_ms = (title_cpu1 - title_cpu0) * 1000.0 / title_frames;
-    f.play_cpu_ms = (play_cpu1 - play_cpu0) * 1000.0 / play_frames;
-    f.play_core_share = (play_cpu1 - play_cpu0) / (play_to - play_from);
-    const double others = (machine1 - machine0) - (play_cpu1 - play_cpu0);
-    f.others_busy = std::max(
+    common.play_core_share = (play_cpu1 - play_cpu0) / (play_to - play_from);
+    const double others = (machine1 - machine0) - (play_cpu1 - play_cpu0) - helpers_cpu;
+    common.others_busy = std::max(
         0.0, others / ((play_to - play_from) * static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN))));
-    pacing(s, play_from, play_to, f);
-    return f;
+    std::vector<Figures> out;
+    for (std::size_t k = 0; k < subject.stamping.size(); ++k) {
+        Figures f = common;
+        f.launch_ms = launch_ms[k];
+        const std::vector<double> s = stamps.get(subject.stamping[k]);
+        const int title_frames = presents_between(s, title_from, title_to);
+        const int play_frames = presents_between(s, play_from, play_to);
+        if (title_frames == 0 || play_frames == 0) {
+            return failed("no frames presented while measuring");
+        }
+        f.title_cpu_ms = (title_cpu1 - title_cpu0) * 1000.0 / title_frames;
+        f.play_cpu_ms = (play_cpu1 - play_cpu0) * 1000.0 / play_frames;
+        f.helpers_cpu_ms = helpers_cpu * 1000.0 / play_frames;
+        pacing(s, play_from, play_to, f);
+        out.push_back(f);
+    }
+    return out;
+}
+
+Figures measure(const Subject& subject, const Settings& settings) {
+    return measure_each(subject, settings).front();
 }
 
 std::vector<double> oversleeps_ms(int frames) {

@@ -6,8 +6,13 @@
 // Measuring a program from outside, as a player runs it: in a process of its
 // own on the X display in $DISPLAY, or on a Wayland compositor that shows its
 // output in a window there, with its presents timed by the preloaded stamping
-// library and its costs read from the kernel's accounting.
+// library or by the X server, and its costs read from the kernel's accounting.
 namespace outside {
+
+enum class Stamping {
+    preload,  // the preloaded library, in the program's thread as each present returns
+    damage,   // the X server's DAMAGE reports on the program's window, as they arrive
+};
 
 struct Subject {
     std::string label;
@@ -16,6 +21,14 @@ struct Subject {
     // The X window that takes the typed keys: empty for the program's own,
     // found by its process; a Wayland compositor's window otherwise.
     std::string key_window;
+    std::vector<std::string> args = {};  // the program's
+    // Each way gives figures of its own from the same processes.
+    std::vector<Stamping> stamping = {Stamping::preload};
+    std::string window_name = {};  // the window the X server's reports are read from
+    // The program's helper processes, counted apart from it: those other
+    // processes whose environment holds this NAME=value (a Wine prefix's
+    // server and services).
+    std::string helpers_env = {};
 };
 
 struct Settings {
@@ -44,8 +57,15 @@ struct Figures {
     int late = 0;            // intervals more than 0.5 ms long
     int early = 0;           // intervals more than 0.5 ms short
     double others_busy = 0;  // share of all cores other processes used
+    // The helpers' CPU per frame presented while playing, and their resident
+    // memory together after it, each shared page split among its sharers (the
+    // same libraries are mapped in all of them).
+    double helpers_cpu_ms = 0;
+    double helpers_pss_mib = 0;
 };
 
+// The figures of each of the subject's ways of stamping, in its order.
+std::vector<Figures> measure_each(const Subject& subject, const Settings& settings);
 Figures measure(const Subject& subject, const Settings& settings);
 
 // How late this machine wakes a thread that sleeps to an absolute deadline on

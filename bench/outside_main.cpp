@@ -7,7 +7,11 @@
 //                   [--title-seconds=S] [--play-seconds=S]
 //                   [--wayland-display=SOCKET --wayland-window=XID]
 //                   [--option='LABEL;PROGRAM;NAME=value NAME=value']...
+//                   [--windows-game=EXE --wine-run=SCRIPT --wine-prefix=DIR
+//                    [--windows-rounds=N]]
 //
+// With a Windows game, that build under Wine is measured beside this one, in
+// rounds, both timed by the X server (bench/outside_windows.h).
 // Needs $DISPLAY and xdotool. Every program gets SDL's dummy sound card, so
 // figures do not depend on the machine's sound setup.
 #include <unistd.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "bench/outside.h"
+#include "bench/outside_windows.h"
 #include "bench/stats.h"
 
 namespace {
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
     settings.work_dir = "/tmp";
     std::string game, floor, wayland_display, wayland_window;
     std::vector<Subject> options;
+    outside::WindowsRun windows;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&](const char* name) -> std::optional<std::string> {
@@ -250,6 +256,14 @@ int main(int argc, char** argv) {
             settings.title_s = std::max(1.0, std::atof(v->c_str()));
         } else if (auto v = value("--play-seconds")) {
             settings.play_s = std::max(1.0, std::atof(v->c_str()));
+        } else if (auto v = value("--windows-game")) {
+            windows.exe = *v;
+        } else if (auto v = value("--wine-run")) {
+            windows.wine_run = *v;
+        } else if (auto v = value("--wine-prefix")) {
+            windows.prefix = *v;
+        } else if (auto v = value("--windows-rounds")) {
+            windows.rounds = std::max(1, std::atoi(v->c_str()));
         } else if (auto v = value("--option")) {
             if (auto s = parse_option(*v)) {
                 options.push_back(*s);
@@ -264,6 +278,11 @@ int main(int argc, char** argv) {
     }
     if (game.empty() || floor.empty() || settings.shim.empty() || !std::getenv("DISPLAY")) {
         std::fprintf(stderr, "quarnex_outside: needs --game, --floor, --shim and $DISPLAY\n");
+        return 2;
+    }
+    if (!windows.exe.empty() && (windows.wine_run.empty() || windows.prefix.empty())) {
+        std::fprintf(stderr,
+                     "quarnex_outside: --windows-game needs --wine-run and --wine-prefix\n");
         return 2;
     }
     if (const char* tmp = std::getenv("TMPDIR")) {
@@ -308,6 +327,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("(load average now %s)\n", load_average().c_str());
+    if (!windows.exe.empty() && !outside::compare_windows(windows, game, floor, settings)) {
+        return 1;
+    }
     if (!options.empty()) {
         std::printf("\nOptions, measured the same way:\n\n");
         std::printf(

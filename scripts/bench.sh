@@ -10,12 +10,18 @@
 #
 #   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
+#                    [--windows] [--windows-rounds=N]
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
 # the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
 # The whole run takes about 2 minutes, 3 more with --baseline.
+#
+# Where the Windows build has been configured (build/cross-windows, by
+# scripts/cross.sh windows), or with --windows, which configures it, its game
+# is built and measured under Wine beside this one, both timed by the X server,
+# in N rounds (3), about a minute and a half each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -25,6 +31,7 @@ headless=1
 outside=1
 options=0
 baseline=""
+windows=0
 bench_args=()
 outside_args=()
 for arg in "$@"; do
@@ -33,7 +40,8 @@ for arg in "$@"; do
     --no-outside) outside=0 ;;
     --options) options=1 ;;
     --baseline=*) baseline="${arg#--baseline=}"; options=1 ;;
-    --launches=* | --title-seconds=* | --play-seconds=*) outside_args+=("$arg") ;;
+    --windows) windows=1 ;;
+    --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=*) outside_args+=("$arg") ;;
     *) bench_args+=("$arg") ;;
   esac
 done
@@ -59,6 +67,7 @@ if [ -n "$baseline" ]; then
   fi
 fi
 
+stop_wine() { :; } # until the Windows build is measured below
 # A display of our own, on whichever number is free.
 display_file="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
@@ -79,7 +88,7 @@ chmod 700 "$runtime"
 XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --socket=bench \
   --width=1000 --height=740 --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-trap 'kill "$weston_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime"' EXIT
+trap 'stop_wine; kill "$weston_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime"' EXIT
 compositor=""
 for _ in $(seq 100); do
   compositor="$(xwininfo -root -tree | awk '/"Weston Compositor/ {print $1; exit}')"
@@ -107,8 +116,33 @@ if [ "$options" = 1 ]; then
     option_args+=("--option=$rev (old clock), OpenGL window surface;$old/build/quarnex;$gl")
   fi
 fi
+
+win=build/cross-windows
+windows_args=()
+if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
+  if [ ! -f "$win/CMakeCache.txt" ]; then
+    scripts/install-deps.sh cross-windows
+    libs="$(scripts/windows-libs.sh | tail -n1)"
+    cmake -S . -B "$win" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$win" -j"$jobs" --target quarnex
+  # A prefix of the benchmark's own, made here on first use (about 20 s), with
+  # Wine's services started on this display, so that every launch finds them.
+  scripts/wine-run.sh --prefix build/bench/wine wineboot </dev/null
+  windows_args=(--windows-game="$win/bin/quarnex.exe" --wine-run=scripts/wine-run.sh
+    --wine-prefix=build/bench/wine)
+  # Wine's server and services outlive the game: they end with the run,
+  # before the display they use.
+  stop_wine() {
+    WINEPREFIX="$PWD/build/bench/wine" /usr/lib/wine/wineserver64 -k 2>/dev/null ||
+      WINEPREFIX="$PWD/build/bench/wine" wineserver -k 2>/dev/null || true
+  }
+fi
+
 echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
 "$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
   --shim="$bin/bench/libpresent_stamps.so" \
   --wayland-display="$runtime/bench" --wayland-window="$compositor" \
-  ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"}
+  ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"} \
+  ${windows_args[@]+"${windows_args[@]}"}

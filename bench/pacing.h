@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "bench/outside.h"
+
+namespace outside {
+
+constexpr double kPeriodMs = 1000.0 / 60.0;
+
+// The pacing figures of `f` (intervals, mean rate, share within 0.5 ms of a
+// 60 Hz period, deviations, late and early) from the presents stamped between
+// `from` and `to`, in seconds; left as they are with fewer than two.
+void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
+
+// The Windows build's targets, against the Linux build's figures taken the
+// same way on the same machine at the same time: a mean rate of 60.00 +/- 0.05
+// FPS, a share within 0.5 ms no more than 5 points under the Linux build's,
+// CPU per frame on the title and while playing no more than twice its, the
+// latter also with each build's helper processes added.
+struct WindowsVerdicts {
+    bool mean_rate = false;
+    bool within_half_ms = false;
+    bool title_cpu = false;
+    bool play_cpu = false;
+    bool play_cpu_with_helpers = false;
+};
+WindowsVerdicts windows_targets(const Figures& linux_build, const Figures& windows_build);
+
+}  // namespace outside

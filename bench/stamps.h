@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/damage_stamps.h"
+#include "bench/outside.h"
+
+namespace outside {
+
+// One process's presents, stamped in each way its subject asks for, in
+// CLOCK_MONOTONIC seconds. Made before the process starts, so that the window
+// it makes is watched from the first.
+class Stamps {
+  public:
+    Stamps(const Subject& subject, const Settings& settings);
+    ~Stamps();
+    Stamps(const Stamps&) = delete;
+    Stamps& operator=(const Stamps&) = delete;
+
+    // Empty unless the X server cannot be watched.
+    std::string error() const;
+    // What the process's environment needs for the preloaded library.
+    std::vector<std::string> env() const;
+    // The X window named as the subject says, once it is there; else 0.
+    std::uint32_t window();
+    std::vector<double> get(Stamping how);
+    // At least one present in every way.
+    bool shown();
+
+  private:
+    const Subject& subject_;
+    std::string shim_;
+    std::string file_;
+    std::unique_ptr<DamageStamps> damage_;
+    std::uint32_t window_ = 0;
+};
+
+}  // namespace outside
