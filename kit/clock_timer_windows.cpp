@@ -14,6 +14,8 @@
 namespace kit {
 namespace {
 
+constexpr LONGLONG kShortestBlock = 100;  // 10 us, in units of 100 ns
+
 std::uint64_t performance_now() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -54,12 +56,12 @@ class Sleeper {
 
     void sleep_until(std::uint64_t deadline) {
         const std::uint64_t now = performance_now();
-        if (now >= deadline) {
-            return;
-        }
-        // In units of 100 ns, rounded down; negative means relative.
-        const auto hundreds = static_cast<LONGLONG>((deadline - now) * 10'000'000 / frequency_);
-        if (hundreds <= 0) {
+        // In units of 100 ns, rounded down; negative means relative. A deadline
+        // already passed still gives the processor up for a moment.
+        const LONGLONG hundreds =
+            now < deadline ? static_cast<LONGLONG>((deadline - now) * 10'000'000 / frequency_) : 0;
+        if (hundreds < kShortestBlock) {
+            SwitchToThread();
             return;
         }
         LARGE_INTEGER due;
