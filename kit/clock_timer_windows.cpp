@@ -14,8 +14,6 @@
 namespace kit {
 namespace {
 
-constexpr LONGLONG kShortestBlock = 100;  // 10 us, in units of 100 ns
-
 std::uint64_t performance_now() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -31,8 +29,8 @@ std::uint64_t performance_frequency() {
 // The finest sleep the system offers. A high-resolution waitable timer wakes
 // within a fraction of a millisecond; where there is none, the ordinary timer
 // (or Sleep) only keeps whole-millisecond time once the system timer runs at
-// 1 ms, which is asked for as long as the clock lives. The frame clock spins
-// what is left either way, so rounding a sleep down is what matters.
+// 1 ms, which is asked for as long as the clock lives. The frame clock learns
+// how late the wake-ups come and spins the rest either way.
 class Sleeper {
   public:
     explicit Sleeper(std::uint64_t frequency) : frequency_(frequency) {
@@ -56,21 +54,22 @@ class Sleeper {
 
     void sleep_until(std::uint64_t deadline) {
         const std::uint64_t now = performance_now();
-        // In units of 100 ns, rounded down; negative means relative. A deadline
-        // already passed still gives the processor up for a moment.
-        const LONGLONG hundreds =
-            now < deadline ? static_cast<LONGLONG>((deadline - now) * 10'000'000 / frequency_) : 0;
-        if (hundreds < kShortestBlock) {
-            SwitchToThread();
+        if (now >= deadline) {
+            SwitchToThread();  // already passed: still give the processor up a moment
             return;
         }
+        // In units of 100 ns, rounded up so the sleep never ends early;
+        // negative means relative.
+        const std::uint64_t ticks = deadline - now;
+        const auto hundreds =
+            static_cast<LONGLONG>((ticks * 10'000'000 + frequency_ - 1) / frequency_);
         LARGE_INTEGER due;
         due.QuadPart = -hundreds;
         if (timer_ && SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
             WaitForSingleObject(timer_, INFINITE);
             return;
         }
-        Sleep(static_cast<DWORD>(hundreds / 10'000));
+        Sleep(static_cast<DWORD>((hundreds + 9'999) / 10'000));
     }
 
   private:

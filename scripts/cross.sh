@@ -1,21 +1,57 @@
 #!/usr/bin/env bash
-# Cross-builds the game for another Debian architecture on this machine, runs
-# its tests under qemu-user, and builds and checks its Debian package.
+# Cross-builds the game for another system on this Debian machine, runs its
+# tests there through an emulator, and builds and checks its packages.
 #
 #   scripts/cross.sh arm64
 #
 # installs what is missing (scripts/install-deps.sh cross-arm64), builds and
-# tests in build/cross-arm64 and leaves the package in
+# tests in build/cross-arm64 under qemu-user and leaves the package in
 # build/package-arm64/quarnex_<version>_arm64.deb (scripts/check-package.sh
 # arm64), then checks that two builds of it are byte-identical
 # (scripts/check-reproducible.sh arm64). The short soak plays fewer frames
 # under the emulator.
+#
+#   scripts/cross.sh windows
+#
+# installs what is missing (scripts/install-deps.sh cross-windows), builds
+# SDL2, SDL2_mixer, SDL2_ttf and FreeType for 64-bit Windows from Debian's
+# sources once per version (scripts/windows-libs.sh, kept in a cache outside
+# build/) and GoogleTest likewise (scripts/windows-gtest.sh), builds and tests in build/cross-windows under Wine, and builds and
+# checks the zip and the installer in build/package-windows
+# (scripts/check-windows-package.sh), twice over to see them come out the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ne 1 ]; then
-  echo "usage: scripts/cross.sh arm64" >&2
+  echo "usage: scripts/cross.sh arm64|windows" >&2
   exit 2
 fi
+jobs="$(nproc)"
+stage_start=$SECONDS
+stages=()
+stage() {
+  stages+=("$1 $((SECONDS - stage_start)) s")
+  stage_start=$SECONDS
+}
+
+if [ "$1" = windows ]; then
+  scripts/install-deps.sh cross-windows
+  stage "installed"
+  libs="$(scripts/windows-libs.sh | tail -n1)"
+  gtest="$(scripts/windows-gtest.sh | tail -n1)"
+  stage "libraries"
+  build=build/cross-windows
+  cmake -S . -B "$build" --toolchain cmake/x86_64-w64-mingw32.cmake \
+    -DCMAKE_PREFIX_PATH="$libs;$gtest" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_WERROR=ON >/dev/null
+  cmake --build "$build" -j"$jobs"
+  stage "built"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+  stage "tested under Wine"
+  scripts/check-windows-package.sh
+  stage "packaged, checked and rebuilt the same"
+  echo "cross: windows ${stages[*]/%/,}" | sed 's/,$//'
+  exit 0
+fi
+
 . scripts/arch.sh
 arch_setup "$1"
 if [ -z "$arch_cross" ]; then
@@ -24,18 +60,14 @@ if [ -z "$arch_cross" ]; then
   exit 2
 fi
 scripts/install-deps.sh "$arch_deps"
-jobs="$(nproc)"
 build="build/cross-$arch"
 
-start=$SECONDS
 cmake -S . -B "$build" "${arch_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-compiled=$SECONDS
+stage "built"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
-tested=$SECONDS
+stage "tested under ${arch_runner[0]}"
 scripts/check-package.sh "$arch"
 scripts/check-reproducible.sh "$arch"
-packaged=$SECONDS
-
-echo "cross: $arch built in $((compiled - start)) s, tested under ${arch_runner[0]} in" \
-  "$((tested - compiled)) s, packaged, checked and rebuilt the same in $((packaged - tested)) s"
+stage "packaged, checked and rebuilt the same"
+echo "cross: $arch ${stages[*]/%/,}" | sed 's/,$//'

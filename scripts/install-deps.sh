@@ -5,6 +5,9 @@
 #   install-deps.sh cross-arm64    that plus building, testing and packaging for
 #                                  arm64 on this machine: the cross compiler, the
 #                                  arm64 libraries (Debian multiarch) and qemu
+#   install-deps.sh cross-windows  test plus building, testing and packaging for
+#                                  64-bit Windows: mingw-w64, Debian's source
+#                                  packages' tools, Wine and NSIS
 set -euo pipefail
 mode="${1:-run}"
 
@@ -30,6 +33,15 @@ cross_arm64_packages=(
   libsdl2-dev:arm64 libsdl2-mixer-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64
   libgtest-dev:arm64 libjack-jackd2-dev libjack-jackd2-dev:arm64 libdecor-0-plugin-1-cairo:arm64
 )
+# The Windows libraries are built from Debian's source packages: apt-get
+# source unpacks them with dpkg-source, which applies their patches itself
+# (no quilt needed). The posix flavour of the compilers gives C++ std::thread.
+# icoutils makes the executable's icon, zip the zip, nsis the installer;
+# wine64 runs the tests.
+cross_windows_packages=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  dpkg-dev xz-utils wine64 nsis icoutils zip unzip
+)
 
 wanted=("${run_packages[@]}")
 foreign=""
@@ -40,8 +52,9 @@ case "$mode" in
     wanted+=("${test_packages[@]}" "${cross_arm64_packages[@]}")
     foreign=arm64
     ;;
+  cross-windows) wanted+=("${test_packages[@]}" "${cross_windows_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [run|test|cross-arm64]" >&2
+    echo "usage: install-deps.sh [run|test|cross-arm64|cross-windows]" >&2
     exit 2
     ;;
 esac

@@ -4,7 +4,8 @@
 # with warnings as errors; builds and checks the Debian package and that two
 # builds of it are the same; builds the configuration a user builds, with GCC
 # and with clang; fuzzes the game's frames briefly; then cross-builds for
-# arm64, tests under qemu-user and checks that package too.
+# arm64, tests under qemu-user and checks that package too; and cross-builds
+# for Windows, tests under Wine and checks the zip and the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -49,3 +50,9 @@ scripts/fuzz.sh 30
 # arm64 (Raspberry Pi 4 and 5, ARM laptops): cross-built, every test run under
 # qemu-user (the soak for fewer frames), and its package checked like this one.
 scripts/cross.sh arm64
+
+# ---------------------------------------------------------------------------
+# Windows (64-bit, 10 and later): cross-built with mingw-w64 against SDL built
+# from Debian's sources, every test run under Wine, and the zip and the
+# installer built and checked.
+scripts/cross.sh windows

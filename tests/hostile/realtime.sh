@@ -45,10 +45,14 @@ thread_policies() {
     done
 }
 
-# Lets the game started as $pid settle, then checks that its frame thread is
-# real-time and nothing else is; $1 names the case.
+# Waits for the frame thread of the game started as $pid to be granted (it asks
+# once its fonts and sounds are loaded, which a busy machine slows), then checks
+# that it is real-time and nothing else is; $1 names the case.
 check_granted() {
-    sleep "$settle"
+    for ((i = 0; i < settle * 10 + 100; i++)); do
+        chrt -p "$pid" 2>/dev/null | grep -q SCHED_RR && break
+        sleep 0.1
+    done
     local policies others limit
     policies="$(thread_policies "$pid")"
     others="$(echo "$policies" | tail -n +2 | grep -E 'SCHED_(RR|FIFO)')"

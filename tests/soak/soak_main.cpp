@@ -9,56 +9,16 @@
 // SIGTERM ends the run after the current frame with the summary so far, and the exit status
 // 128 + the signal's number (130, 143).
 
-#include <pthread.h>
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tests/soak/soak_driver.h"
+#include "tests/soak/soak_process.h"
 
 namespace {
-
-long peak_rss_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// SIGINT and SIGTERM, held back from the moment the process starts: SDL would
-// turn them into quit requests, which the random player also sends on purpose,
-// as part of play. Blocked before SDL starts a thread, so that every thread
-// inherits the mask, they stay pending until the loop takes them between frames.
-class Interrupts {
-  public:
-    Interrupts() {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGINT);
-        sigaddset(&set_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
-    }
-    // True once either signal has arrived; does not wait.
-    bool arrived() {
-        if (signal_ == 0) {
-            const timespec no_wait{};
-            const int taken = sigtimedwait(&set_, nullptr, &no_wait);
-            if (taken > 0) {
-                signal_ = taken;
-            }
-        }
-        return signal_ != 0;
-    }
-    int signal() const { return signal_; }
-    const char* name() const { return signal_ == SIGINT ? "SIGINT" : "SIGTERM"; }
-
-  private:
-    sigset_t set_{};
-    int signal_ = 0;
-};
 
 bool parse(int argc, char** argv, quarnex::soak::SoakOptions& options, long& runs) {
     for (int i = 1; i < argc; ++i) {
@@ -88,7 +48,7 @@ bool parse(int argc, char** argv, quarnex::soak::SoakOptions& options, long& run
 }  // namespace
 
 int main(int argc, char** argv) {
-    Interrupts interrupts;
+    quarnex::soak::Interrupts interrupts;
     quarnex::soak::SoakOptions options;
     options.stop_requested = [&interrupts] { return interrupts.arrived(); };
     long runs = 1;
@@ -98,8 +58,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Headless unless the caller chose drivers; this is a test tool, not the game.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    quarnex::soak::default_environment("SDL_VIDEODRIVER", "dummy");
+    quarnex::soak::default_environment("SDL_AUDIODRIVER", "dummy");
 
     const auto started = std::chrono::steady_clock::now();
     long total_frames = 0;
@@ -138,7 +98,7 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // A signal after the last frame finds the work done: it is left unanswered.
-    const bool interrupted = interrupts.signal() != 0;
+    const bool interrupted = interrupts.status() != 0;
     if (interrupted) {
         std::printf(
             "soak interrupted by %s: %ld frames over %ld run(s) from seed %llu, "
@@ -153,6 +113,6 @@ int main(int argc, char** argv) {
                 games, invasions, waves, highest_wave);
     std::printf("  peak sprites %zu, peak player bullets %zu\n", peak_sprites, peak_bullets);
     std::printf("  %.1f s, %.0f frames per second simulated, peak memory %ld KiB\n", seconds,
-                seconds > 0 ? total_frames / seconds : 0.0, peak_rss_kib());
-    return interrupted ? 128 + interrupts.signal() : 0;
+                seconds > 0 ? total_frames / seconds : 0.0, quarnex::soak::peak_memory_kib());
+    return interrupts.status();
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine, as the tests and ctest do:
+#
+#   scripts/wine-run.sh --prefix DIR PROGRAM.exe [ARGS...]
+#
+# DIR is the Wine prefix (the Windows installation) to run in, made on first
+# use: it gets the font folder a Windows machine has, the game's two families
+# under their Windows file names and registry entries (the Liberation faces,
+# their metric twins), so the font lookup finds them as it would there. Wine
+# keeps listing the Linux system's fonts beside them, as it always does.
+# Prints nothing of Wine's own; the program's status is the script's.
+set -euo pipefail
+if [ $# -lt 3 ] || [ "$1" != --prefix ]; then
+  echo "usage: scripts/wine-run.sh --prefix DIR PROGRAM.exe [ARGS...]" >&2
+  exit 2
+fi
+export WINEPREFIX
+WINEPREFIX="$(realpath -m "$2")"
+shift 2
+# Mono and Gecko cannot be had here, and nothing of ours needs them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win64
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine="$(command -v wine64 || command -v wine)"
+
+liberation=/usr/share/fonts/truetype/liberation
+windows_fonts=(
+  "Courier New (TrueType)=cour.ttf=LiberationMono-Regular.ttf"
+  "Courier New Bold (TrueType)=courbd.ttf=LiberationMono-Bold.ttf"
+  "Arial (TrueType)=arial.ttf=LiberationSans-Regular.ttf"
+  "Arial Bold (TrueType)=arialbd.ttf=LiberationSans-Bold.ttf"
+)
+
+make_prefix() {
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot -i </dev/null >/dev/null 2>&1
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" reg entry name file source
+  mkdir -p "$fonts"
+  reg="$(mktemp)"
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n' >"$reg"
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n' >>"$reg"
+  for entry in "${windows_fonts[@]}"; do
+    IFS='=' read -r name file source <<<"$entry"
+    cp "$liberation/$source" "$fonts/$file"
+    printf '"%s"="%s"\r\n' "$name" "$file" >>"$reg"
+  done
+  cp "$reg" "$WINEPREFIX/drive_c/quarnex-fonts.reg"
+  "$wine" regedit /S 'C:\quarnex-fonts.reg' </dev/null >/dev/null 2>&1
+  rm -f "$reg" "$WINEPREFIX/drive_c/quarnex-fonts.reg"
+  "${wine%/*}/wineserver64" -w 2>/dev/null || wineserver -w
+  touch "$WINEPREFIX/.quarnex-ready"
+}
+
+# ctest runs several programs at once: one makes the prefix, the others wait.
+if [ ! -e "$WINEPREFIX/.quarnex-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  [ -e "$WINEPREFIX/.quarnex-ready" ] || make_prefix
+  exec 9>&-
+fi
+exec "$wine" "$@"
