@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <utility>
+
 #include "objects/constants.h"
 
 namespace quarnex {
@@ -23,6 +25,7 @@ Game::Game(Options options)
       screen_(SCREEN_WIDTH, SCREEN_HEIGHT),
       clock_(std::make_unique<kit::FrameClock>(FPS)),
       rng_(make_random(options.seed)),
+      raise_priority_(std::move(options.raise_priority)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -49,6 +52,12 @@ void Game::shutdown() {
 }
 
 void Game::run() {
+    // Only now, with the fonts and sounds loaded at ordinary priority: the
+    // frames are short and each ends in the clock's sleep, which nothing long
+    // may run ahead of. Refused, the game runs as it would have.
+    if (raise_priority_) {
+        raise_priority_();
+    }
     running_ = true;
     while (running_) {
         clock_->wait();

@@ -14,6 +14,7 @@
 #include "kit/platform.h"
 #include "kit/random.h"
 #include "kit/sprite.h"
+#include "kit/thread_priority.h"
 #include "objects/alien.h"
 #include "objects/bullet.h"
 #include "objects/mystery_ship.h"
@@ -40,6 +41,10 @@ class Game {
   public:
     struct Options {
         std::optional<std::uint64_t> seed;  // unpredictable when not given
+        // Asked once by run(), on the thread that runs the frames, before the
+        // first: kit::raise_thread_priority for the game itself. None by
+        // default, so a test that runs frames leaves its process as it was.
+        kit::PriorityRequest raise_priority = nullptr;
     };
 
     Game();
@@ -94,6 +99,7 @@ class Game {
     std::unique_ptr<kit::FrameClock> clock_;
     kit::Random rng_;
     kit::KeyState held_keys_;
+    kit::PriorityRequest raise_priority_;
     bool running_ = true;
 
   public:

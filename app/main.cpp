@@ -4,11 +4,14 @@
 #include "app/game.h"
 #include "kit/console.h"
 #include "kit/entry.h"
+#include "kit/thread_priority.h"
 
 int main(int, char**) {
     kit::attach_parent_console();
     try {
-        quarnex::Game game;
+        quarnex::Game::Options options;
+        options.raise_priority = kit::raise_thread_priority;
+        quarnex::Game game(options);
         game.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarnex: %s\n", e.what());

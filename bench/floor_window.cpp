@@ -1,12 +1,14 @@
 // The floor under the game's figures measured from outside: the same platform
 // layer opens the same window on the same SDL path, and at the same rate on
-// the same clock presents a filled frame, doing nothing else.
+// the same clock presents a filled frame, doing nothing else; its frames run
+// at the priority the game's get.
 #include <cstdio>
 #include <exception>
 
 #include "kit/clock.h"
 #include "kit/platform.h"
 #include "kit/surface.h"
+#include "kit/thread_priority.h"
 #include "objects/constants.h"
 
 int main() {
@@ -15,6 +17,7 @@ int main() {
                                quarnex::SCREEN_HEIGHT);
         kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
         kit::FrameClock clock(quarnex::FPS);
+        kit::raise_thread_priority();
         for (unsigned n = 0;; ++n) {
             clock.wait();
             for (const kit::Event& e : platform.poll_events()) {

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -317,6 +319,28 @@ Figures measure(const Subject& subject, const Settings& settings) {
     return measure_each(subject, settings).front();
 }
 
+std::vector<int> start_busy(int count) {
+    std::vector<int> pids;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::atomic<unsigned> n{0};
+            for (;;) {
+                n.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        pids.push_back(pid);
+    }
+    return pids;
+}
+
+void stop_busy(const std::vector<int>& pids) {
+    for (const int pid : pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 std::vector<double> oversleeps_ms(int frames) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::vector<double> late;
@@ -331,6 +355,34 @@ std::vector<double> oversleeps_ms(int frames) {
         late.push_back((now_s() - deadline) * 1000.0);
     }
     return late;
+}
+
+// What holds the clock back: how late this machine wakes from a sleep to an
+// absolute deadline, and what a clock whose margin covered a given share of
+// those wake-ups would spin per frame and let through (a late frame is not
+// made up, so every bit of lateness lowers the mean rate).
+void print_oversleeps(const std::vector<double>& late) {
+    std::printf(
+        "  oversleep to an absolute deadline, %zu frames: median %.3f ms, p90 %.3f, p99 %.3f, "
+        "max %.3f\n",
+        late.size(), bench::median(late), bench::percentile(late, 0.9),
+        bench::percentile(late, 0.99), bench::percentile(late, 1.0));
+    for (const double cover : {0.9, 0.95, 0.99, 1.0}) {
+        const double margin = bench::percentile(late, cover);
+        double spin = 0, through = 0;
+        int within = 0;
+        for (const double o : late) {
+            spin += std::max(0.0, margin - o);
+            through += std::max(0.0, o - margin);
+            within += o - margin <= 0.5;
+        }
+        const double n = static_cast<double>(late.size());
+        std::printf(
+            "    a margin covering %3.0f %% (%.3f ms): spins %.3f ms a frame, %.1f %% within "
+            "0.5 ms, mean rate %.3f FPS\n",
+            100 * cover, margin, spin / n, 100 * within / n,
+            1000.0 / (1000.0 / 60.0 + through / n));
+    }
 }
 
 }  // namespace outside

@@ -68,9 +68,18 @@ struct Figures {
 std::vector<Figures> measure_each(const Subject& subject, const Settings& settings);
 Figures measure(const Subject& subject, const Settings& settings);
 
+// Processes that keep a core busy each, at ordinary priority, as a build or a
+// browser beside the game would; stopped by stop_busy.
+std::vector<int> start_busy(int count);
+void stop_busy(const std::vector<int>& pids);
+
 // How late this machine wakes a thread that sleeps to an absolute deadline on
 // CLOCK_MONOTONIC with the least timer slack, as the game's clock does, once a
 // frame for `frames` frames: the oversleeps in milliseconds.
 std::vector<double> oversleeps_ms(int frames);
+
+// Their distribution, and what a clock whose margin covered a given share of
+// them would spin per frame and let through.
+void print_oversleeps(const std::vector<double>& late);
 
 }  // namespace outside

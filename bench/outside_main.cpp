@@ -6,12 +6,20 @@
 //   quarnex_outside --game=PATH --floor=PATH --shim=PATH [--launches=N]
 //                   [--title-seconds=S] [--play-seconds=S]
 //                   [--wayland-display=SOCKET --wayland-window=XID]
+//                   [--busy=N] [--no-busy]
 //                   [--option='LABEL;PROGRAM;NAME=value NAME=value']...
 //                   [--windows-game=EXE --wine-run=SCRIPT --wine-prefix=DIR
 //                    [--windows-rounds=N]]
 //
+// Then pacing on X11 beside N processes that each keep a core busy (2 unless
+// --busy says otherwise; --busy=0 is the machine as it is), the game and the
+// floor each with their request for real-time priority as the system answers
+// it and refused (by the stamping library, as a system without the permission
+// or the service refuses it).
+//
 // With a Windows game, that build under Wine is measured beside this one, in
 // rounds, both timed by the X server (bench/outside_windows.h).
+//
 // Needs $DISPLAY and xdotool. Every program gets SDL's dummy sound card, so
 // figures do not depend on the machine's sound setup.
 #include <unistd.h>
@@ -23,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +94,21 @@ struct Row {
     std::function<bool(double)> met;  // empty where there is no target
 };
 
+// A figure shown without a target.
+Row shown(const std::string& figure, double (*value)(const Figures&), const char* unit) {
+    return {figure, value, unit, "", {}};
+}
+
+// The rows both summaries show as they are.
+Row largest_deviation() {
+    return shown(
+        "pacing: largest |deviation|", [](const Figures& f) { return f.max_dev_ms; }, "ms");
+}
+Row late_intervals() {
+    return shown(
+        "pacing: intervals late", [](const Figures& f) { return static_cast<double>(f.late); }, "");
+}
+
 // A column of the summary: a program on one window system.
 struct Column {
     std::string label;
@@ -92,72 +116,9 @@ struct Column {
     bool game;  // targets are the game's; floors only stand beside them
 };
 
-// Every figure of every column side by side, then whether each game column
-// met the target: "ok" or "MISSED", in the order of the game columns.
-void print_summary(const std::vector<Column>& columns, std::vector<int>& met,
-                   std::vector<int>& missed) {
-    const auto launches = static_cast<double>(columns.front().figures.launch_ms.size());
-    const auto intervals = static_cast<double>(columns.front().figures.intervals);
-    const Row rows[] = {
-        {fmt("launch to first frame, median of %.0f", launches),
-         [](const Figures& f) { return bench::median(f.launch_ms); }, "ms", "<= 120 ms",
-         [](double v) { return v <= 120.0; }},
-        {"  fastest launch",
-         [](const Figures& f) { return bench::percentile(f.launch_ms, 0); },
-         "ms",
-         "",
-         {}},
-        {"  slowest launch",
-         [](const Figures& f) { return bench::percentile(f.launch_ms, 1); },
-         "ms",
-         "",
-         {}},
-        {"peak resident memory after play", [](const Figures& f) { return f.peak_rss_mib; }, "MiB",
-         "<= 32 MiB", [](double v) { return v <= 32.0; }},
-        {"threads after play",
-         [](const Figures& f) { return static_cast<double>(f.threads); },
-         "",
-         "",
-         {}},
-        {"CPU per frame, title", [](const Figures& f) { return f.title_cpu_ms; }, "ms", "<= 0.7 ms",
-         [](double v) { return v <= 0.7; }},
-        {"CPU per frame, playing", [](const Figures& f) { return f.play_cpu_ms; }, "ms",
-         "<= 1.0 ms", [](double v) { return v <= 1.0; }},
-        {"  share of a core, playing",
-         [](const Figures& f) { return 100 * f.play_core_share; },
-         "%",
-         "",
-         {}},
-        {fmt("pacing: mean rate, ~%.0f intervals", intervals),
-         [](const Figures& f) { return f.mean_fps; }, "FPS", "60.00 +/- 0.05",
-         [](double v) { return std::abs(v - 60.0) <= 0.05; }},
-        {"pacing: within 0.5 ms of 16.667 ms",
-         [](const Figures& f) { return 100 * f.within_half_ms; }, "%", ">= 97 %",
-         [](double v) { return v >= 97.0; }},
-        {"pacing: p99.5 of |deviation|", [](const Figures& f) { return f.p995_dev_ms; }, "ms",
-         "<= 4 ms", [](double v) { return v <= 4.0; }},
-        {"pacing: p99 of |deviation|", [](const Figures& f) { return f.p99_dev_ms; }, "ms", "", {}},
-        {"pacing: largest |deviation|",
-         [](const Figures& f) { return f.max_dev_ms; },
-         "ms",
-         "",
-         {}},
-        {"pacing: intervals late",
-         [](const Figures& f) { return static_cast<double>(f.late); },
-         "",
-         "",
-         {}},
-        {"pacing: intervals early",
-         [](const Figures& f) { return static_cast<double>(f.early); },
-         "",
-         "",
-         {}},
-        {"others' CPU while playing, all cores",
-         [](const Figures& f) { return 100 * f.others_busy; },
-         "%",
-         "idle machine",
-         {}},
-    };
+// Every row for every column, then the verdicts of the game columns.
+void print_table(const std::vector<Column>& columns, std::span<const Row> rows,
+                 std::vector<int>& met, std::vector<int>& missed) {
     std::printf("  %-38s", "figure");
     for (const Column& c : columns) {
         std::printf(" %14s", c.label.c_str());
@@ -182,32 +143,108 @@ void print_summary(const std::vector<Column>& columns, std::vector<int>& met,
     }
 }
 
-// What holds the clock back: how late this machine wakes from a sleep to an
-// absolute deadline, and what a clock whose margin covered a given share of
-// those wake-ups would spin per frame and let through (a late frame is not
-// made up, so every bit of lateness lowers the mean rate).
-void print_oversleeps(const std::vector<double>& late) {
-    std::printf(
-        "  oversleep to an absolute deadline, %zu frames: median %.3f ms, p90 %.3f, p99 %.3f, "
-        "max %.3f\n",
-        late.size(), bench::median(late), bench::percentile(late, 0.9),
-        bench::percentile(late, 0.99), bench::percentile(late, 1.0));
-    for (const double cover : {0.9, 0.95, 0.99, 1.0}) {
-        const double margin = bench::percentile(late, cover);
-        double spin = 0, through = 0;
-        int within = 0;
-        for (const double o : late) {
-            spin += std::max(0.0, margin - o);
-            through += std::max(0.0, o - margin);
-            within += o - margin <= 0.5;
+// Every figure of every column side by side, then whether each game column
+// met the target: "ok" or "MISSED", in the order of the game columns.
+void print_summary(const std::vector<Column>& columns, std::vector<int>& met,
+                   std::vector<int>& missed) {
+    const auto launches = static_cast<double>(columns.front().figures.launch_ms.size());
+    const auto intervals = static_cast<double>(columns.front().figures.intervals);
+    const Row rows[] = {
+        {fmt("launch to first frame, median of %.0f", launches),
+         [](const Figures& f) { return bench::median(f.launch_ms); }, "ms", "<= 120 ms",
+         [](double v) { return v <= 120.0; }},
+        shown(
+            "  fastest launch", [](const Figures& f) { return bench::percentile(f.launch_ms, 0); },
+            "ms"),
+        shown(
+            "  slowest launch", [](const Figures& f) { return bench::percentile(f.launch_ms, 1); },
+            "ms"),
+        {"peak resident memory after play", [](const Figures& f) { return f.peak_rss_mib; }, "MiB",
+         "<= 32 MiB", [](double v) { return v <= 32.0; }},
+        shown(
+            "threads after play", [](const Figures& f) { return static_cast<double>(f.threads); },
+            ""),
+        {"CPU per frame, title", [](const Figures& f) { return f.title_cpu_ms; }, "ms", "<= 0.7 ms",
+         [](double v) { return v <= 0.7; }},
+        {"CPU per frame, playing", [](const Figures& f) { return f.play_cpu_ms; }, "ms",
+         "<= 1.0 ms", [](double v) { return v <= 1.0; }},
+        shown(
+            "  share of a core, playing", [](const Figures& f) { return 100 * f.play_core_share; },
+            "%"),
+        {fmt("pacing: mean rate, ~%.0f intervals", intervals),
+         [](const Figures& f) { return f.mean_fps; }, "FPS", "60.00 +/- 0.05",
+         [](double v) { return std::abs(v - 60.0) <= 0.05; }},
+        {"pacing: within 0.5 ms of 16.667 ms",
+         [](const Figures& f) { return 100 * f.within_half_ms; }, "%", ">= 97 %",
+         [](double v) { return v >= 97.0; }},
+        {"pacing: p99.5 of |deviation|", [](const Figures& f) { return f.p995_dev_ms; }, "ms",
+         "<= 4 ms", [](double v) { return v <= 4.0; }},
+        shown(
+            "pacing: p99 of |deviation|", [](const Figures& f) { return f.p99_dev_ms; }, "ms"),
+        largest_deviation(),
+        late_intervals(),
+        shown(
+            "pacing: intervals early",
+            [](const Figures& f) { return static_cast<double>(f.early); }, ""),
+        {"others' CPU while playing, all cores",
+         [](const Figures& f) { return 100 * f.others_busy; },
+         "%",
+         "idle machine",
+         {}},
+    };
+    print_table(columns, rows, met, missed);
+}
+
+// Pacing, and what it costs, of the game and the floor beside `busy` busy
+// processes, with their priority and without; targets for a busy machine.
+// Returns false if a program could not be measured.
+bool print_beside_busy(const std::string& game, const std::string& floor, int busy,
+                       outside::Settings settings) {
+    settings.launches = 1;
+    settings.title_s = 1;
+    const std::vector<int> hogs = outside::start_busy(busy);
+    std::printf("\nBeside %d busy processes, on X11 (load average %s)\n", busy,
+                load_average().c_str());
+    std::vector<Column> columns;
+    for (const bool is_game : {true, false}) {
+        for (const bool refused : {false, true}) {
+            const Subject s{std::string(is_game ? "game" : "floor") + (refused ? " refused" : ""),
+                            is_game ? game : floor,
+                            refused ? std::vector<std::string>{"PRESENT_STAMPS_REFUSE_PRIORITY=1"}
+                                    : std::vector<std::string>{},
+                            ""};
+            columns.push_back({s.label, outside::measure(s, settings), is_game && !refused});
+            if (!columns.back().figures.error.empty()) {
+                outside::stop_busy(hogs);
+                std::printf("  %s: %s\n", s.label.c_str(), columns.back().figures.error.c_str());
+                return false;
+            }
         }
-        const double n = static_cast<double>(late.size());
-        std::printf(
-            "    a margin covering %3.0f %% (%.3f ms): spins %.3f ms a frame, %.1f %% within "
-            "0.5 ms, mean rate %.3f FPS\n",
-            100 * cover, margin, spin / n, 100 * within / n,
-            1000.0 / (1000.0 / 60.0 + through / n));
     }
+    outside::stop_busy(hogs);
+    const Row rows[] = {
+        {"pacing: mean rate", [](const Figures& f) { return f.mean_fps; }, "FPS", "60.00 +/- 0.1",
+         [](double v) { return std::abs(v - 60.0) <= 0.1; }},
+        {"pacing: p99 of |deviation|", [](const Figures& f) { return f.p99_dev_ms; }, "ms",
+         "<= 3.5 ms", [](double v) { return v <= 3.5; }},
+        shown(
+            "pacing: within 0.5 ms of 16.667 ms",
+            [](const Figures& f) { return 100 * f.within_half_ms; }, "%"),
+        shown(
+            "pacing: p99.5 of |deviation|", [](const Figures& f) { return f.p995_dev_ms; }, "ms"),
+        largest_deviation(),
+        late_intervals(),
+        shown(
+            "CPU per frame, playing", [](const Figures& f) { return f.play_cpu_ms; }, "ms"),
+        shown(
+            "others' CPU while playing, all cores",
+            [](const Figures& f) { return 100 * f.others_busy; }, "%"),
+    };
+    std::vector<int> met, missed;
+    print_table(columns, rows, met, missed);
+    std::printf("game beside %d busy: %d of %d targets met (load average now %s)\n", busy, met[0],
+                met[0] + missed[0], load_average().c_str());
+    return true;
 }
 
 // One line of the options table, in Markdown so it can go into a document.
@@ -229,6 +266,7 @@ int main(int argc, char** argv) {
     outside::Settings settings;
     settings.work_dir = "/tmp";
     std::string game, floor, wayland_display, wayland_window;
+    int busy = 2;  // below zero: no run beside busy processes
     std::vector<Subject> options;
     outside::WindowsRun windows;
     for (int i = 1; i < argc; ++i) {
@@ -250,6 +288,10 @@ int main(int argc, char** argv) {
             wayland_window = *v;
         } else if (auto v = value("--shim")) {
             settings.shim = *v;
+        } else if (auto v = value("--busy")) {
+            busy = std::max(0, std::atoi(v->c_str()));
+        } else if (arg == "--no-busy") {
+            busy = -1;
         } else if (auto v = value("--launches")) {
             settings.launches = std::max(1, std::atoi(v->c_str()));
         } else if (auto v = value("--title-seconds")) {
@@ -295,7 +337,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nFrom outside, on X display %s (load average %s)\n", std::getenv("DISPLAY"),
                 load_average().c_str());
-    print_oversleeps(outside::oversleeps_ms(600));
+    outside::print_oversleeps(outside::oversleeps_ms(600));
     // The same programs on each window system: X11 straight on the X server,
     // Wayland on the compositor whose window the keys are typed into.
     std::vector<Column> columns;
@@ -327,6 +369,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("(load average now %s)\n", load_average().c_str());
+    if (busy >= 0 && !print_beside_busy(game, floor, busy, settings)) {
+        return 1;
+    }
     if (!windows.exe.empty() && !outside::compare_windows(windows, game, floor, settings)) {
         return 1;
     }

@@ -4,8 +4,15 @@
 // time, in nanoseconds, to the file named by PRESENT_STAMPS_FILE. The file is
 // mapped shared, so the stamps can be read while the program still runs:
 //   word 0: how many stamps follow; words 1 to kCapacity: the stamps.
+//
+// With PRESENT_STAMPS_REFUSE_PRIORITY set it also refuses, as a system without
+// the permission or the service would, the program's requests for real-time
+// priority: the kernel's (sched_setscheduler) and rtkit's through SDL. The
+// program is measured as it runs where nobody grants it.
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,6 +62,11 @@ void stamp() {
     __atomic_store_n(&g_stamps[0], count + 1, __ATOMIC_RELEASE);
 }
 
+bool refuse_priority() {
+    static const bool refuse = std::getenv("PRESENT_STAMPS_REFUSE_PRIORITY") != nullptr;
+    return refuse;
+}
+
 template <typename Fn>
 Fn next(const char* name) {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
@@ -75,6 +87,21 @@ void SDL_RenderPresent(void* renderer) {
     static const auto real = next<void (*)(void*)>("SDL_RenderPresent");
     real(renderer);
     stamp();
+}
+
+int sched_setscheduler(pid_t pid, int policy, const sched_param* param) {
+    static const auto real = next<int (*)(pid_t, int, const sched_param*)>("sched_setscheduler");
+    if (refuse_priority() && (policy & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(pid, policy, param);
+}
+
+int SDL_LinuxSetThreadPriorityAndPolicy(std::int64_t thread, int priority, int policy) {
+    static const auto real =
+        next<int (*)(std::int64_t, int, int)>("SDL_LinuxSetThreadPriorityAndPolicy");
+    return refuse_priority() ? -1 : real(thread, priority, policy);
 }
 
 }  // extern "C"

@@ -56,6 +56,7 @@ std::uint64_t FrameClock::wait() {
     const std::uint64_t deadline = last_end_ + period_;
     if (start >= deadline) {
         last_end_ = start;  // late: no wait and nothing made up
+        timer_.sleep_until(start);
         return 0;
     }
     std::uint64_t now = start;

@@ -10,6 +10,11 @@ namespace kit {
 // Paces frames at a fixed rate: each wait lasts what is left of one period
 // since the previous wait ended, and nothing after a late frame.
 //
+// Every wait but the first sleeps, a late frame's too (for the shortest time the system
+// blocks, not counted as waiting): the frame thread may run at real-time
+// priority, and this is how it gives the processor back to the rest of the
+// desktop in every frame, however slow the frames get.
+//
 // It sleeps to an absolute deadline short of the frame's end by a margin, then
 // spins the rest. The margin is learned: a high percentile of the oversleeps
 // seen over the last few seconds, so a machine that wakes on time spins almost
@@ -17,9 +22,11 @@ namespace kit {
 class FrameClock {
   public:
     struct Timer {
-        std::function<std::uint64_t()> now;              // ticks
-        std::function<void(std::uint64_t)> sleep_until;  // until now() reads this, or later
-        std::uint64_t frequency = 1;                     // ticks per second
+        std::function<std::uint64_t()> now;  // ticks
+        // Until now() reads this, or later; blocks at least briefly even when
+        // that time has passed, so the thread always gives the processor back.
+        std::function<void(std::uint64_t)> sleep_until;
+        std::uint64_t frequency = 1;  // ticks per second
     };
 
     explicit FrameClock(int fps);  // the platform's timer

@@ -1,6 +1,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "kit/clock_timer.h"
@@ -9,6 +10,10 @@ namespace kit {
 namespace {
 
 constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+// The kernel returns at once from a sleep to a deadline that has passed, or is
+// a microsecond away, without giving the processor up; from 10 us on, every
+// sleep was seen to block.
+constexpr std::uint64_t kShortestBlock = 10'000;
 
 std::uint64_t monotonic_now() {
     timespec ts{};
@@ -17,7 +22,11 @@ std::uint64_t monotonic_now() {
            static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+// Blocks even when the deadline has passed: a thread at real-time priority
+// that never blocks is stopped by the kernel (RLIMIT_RTTIME) and meanwhile
+// holds its core against every ordinary process.
 void monotonic_sleep_until(std::uint64_t deadline) {
+    deadline = std::max(deadline, monotonic_now() + kShortestBlock);
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(deadline / kNanosPerSecond);
     ts.tv_nsec = static_cast<long>(deadline % kNanosPerSecond);

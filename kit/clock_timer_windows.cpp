@@ -55,6 +55,7 @@ class Sleeper {
     void sleep_until(std::uint64_t deadline) {
         const std::uint64_t now = performance_now();
         if (now >= deadline) {
+            SwitchToThread();  // already passed: still give the processor up a moment
             return;
         }
         // In units of 100 ns, rounded up so the sleep never ends early;

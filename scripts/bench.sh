@@ -6,11 +6,13 @@
 #  - from outside, the game as it ships under a real X server (Xvfb, started
 #    here): launch to first frame, peak memory and threads, CPU per frame on
 #    the title and while playing, and pacing at each present, beside the floor
-#    (a program that only presents through the same window path).
+#    (a program that only presents through the same window path); then pacing
+#    on X11 beside N processes that keep a core busy each (2 by default), the
+#    game and the floor with their real-time priority and refused.
 #
 #   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
-#                    [--windows] [--windows-rounds=N]
+#                    [--windows] [--windows-rounds=N] [--busy=N] [--no-busy]
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
@@ -41,7 +43,8 @@ for arg in "$@"; do
     --options) options=1 ;;
     --baseline=*) baseline="${arg#--baseline=}"; options=1 ;;
     --windows) windows=1 ;;
-    --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=*) outside_args+=("$arg") ;;
+    --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy)
+      outside_args+=("$arg") ;;
     *) bench_args+=("$arg") ;;
   esac
 done

@@ -97,6 +97,39 @@ TEST(FrameClock, LateFrameGetsNoWaitAndIsNotMadeUp) {
 // the 99th percentile of the last 256 oversleeps (each including the reading
 // that noticed it), so a machine that wakes on time barely spins, one that
 // wakes late spins more, and rare outliers are not chased.
+// The frame thread may run at real-time priority, where the kernel stops a
+// thread that never sleeps: every wait sleeps, a late frame's too, but that
+// sleep is no wait, and the next period still counts from the late frame's end.
+TEST(FrameClock, EveryWaitSleepsALateFrameWithoutWaiting) {
+    for (const std::uint64_t work :
+         std::initializer_list<std::uint64_t>{5'000'000, kPeriod + 1, 30'000'000}) {
+        FakeMachine m;
+        m.oversleeps = {70'000};  // the real system's shortest sleep lasts a while
+        kit::FrameClock clock(60, m.timer());
+        clock.wait();
+        const std::uint64_t previous_end = m.now;
+        m.now += work;
+        const std::size_t sleeps = m.sleeps;
+        const std::uint64_t begun = m.now;
+        const std::uint64_t waited = clock.wait();
+        EXPECT_EQ(m.sleeps, sleeps + 1) << "work " << work;
+        const bool late = work >= kPeriod;
+        if (late) {
+            EXPECT_EQ(waited, 0u) << "work " << work;
+            EXPECT_LE(m.asked, m.woke) << "work " << work;
+            EXPECT_EQ(m.now, begun + kRead + 70'000) << "work " << work;
+        } else {
+            EXPECT_GE(m.now - previous_end, kPeriod) << "work " << work;
+        }
+        // The late frame ended on the reading before its sleep.
+        const std::uint64_t end = late ? begun + kRead : previous_end + kPeriod;
+        m.now += 2'000'000;
+        clock.wait();
+        EXPECT_GE(m.now, end + kPeriod) << "work " << work;
+        EXPECT_LE(m.now, end + kPeriod + kRead) << "work " << work;
+    }
+}
+
 TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
     struct Case {
         std::string machine;

@@ -1,6 +1,7 @@
 // The close button, or the system asking the program to end (SDL turns SIGTERM
 // and SIGINT into the same quit request), ends run() on every screen: the
 // frame in progress still runs to its end, then the platform is shut down.
+// Also run()'s request for real-time priority, whose answer changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,39 @@ TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
             // Only play advances the formation's timer, by one per frame.
             EXPECT_EQ(game.move_timer, move_timer + (state == STATE_PLAYING ? 1 : 0));
         }
+    }
+}
+
+// run() asks once for the system's real-time priority, on its own thread,
+// after the game is built and before the first frame; granted or refused, the
+// frames run the same.
+TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        int asked = 0;
+        bool built = false;
+        std::vector<Star> stars_when_asked;
+        Game* game_asking = nullptr;
+        Game game({.seed = 21, .raise_priority = [&] {
+                       ++asked;
+                       built = game_asking && game_asking->font_main && game_asking->sounds;
+                       stars_when_asked = game_asking->starfield.stars;
+                       return granted;
+                   }});
+        game_asking = &game;
+        EXPECT_EQ(asked, 0) << "building the game must not ask";
+        const std::vector<Star> stars = game.starfield.stars;
+
+        std::raise(SIGTERM);  // the first frame handles it and ends the loop
+        game.run();
+
+        ASSERT_EQ(asked, 1);
+        EXPECT_TRUE(built);
+        // Asked before the first frame moved the stars; that frame then ran.
+        EXPECT_FALSE(stars_moved_once(stars, stars_when_asked));
+        EXPECT_TRUE(stars_moved_once(stars, game.starfield.stars));
+        EXPECT_FALSE(game.running());
+        EXPECT_EQ(game.state, STATE_START);
     }
 }
 

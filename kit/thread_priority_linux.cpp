@@ -1,0 +1,66 @@
+#include <SDL.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "kit/thread_priority.h"
+
+namespace kit {
+namespace {
+
+// Real-time round robin at a low level: ahead of every ordinary process, behind
+// the audio servers and the kernel's interrupt threads.
+constexpr int kRealtimeLevel = 5;
+// What rtkit demands of its clients, kept on the direct path too: a real-time
+// thread that runs this long without sleeping gets SIGXCPU (soft) and then
+// SIGKILL (hard) from the kernel, so a runaway cannot hold a core.
+constexpr rlim_t kSoftRunMicros = 100'000;
+constexpr rlim_t kHardRunMicros = 200'000;
+
+bool realtime() {
+    const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_RR || policy == SCHED_FIFO;
+}
+
+void limit_realtime_runs() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTTIME, &limit) == 0) {
+        limit.rlim_cur = std::min(limit.rlim_cur, kSoftRunMicros);
+        limit.rlim_max = std::min(limit.rlim_max, kHardRunMicros);
+        setrlimit(RLIMIT_RTTIME, &limit);
+    }
+}
+
+}  // namespace
+
+bool raise_thread_priority() {
+    // Straight from the kernel where the process may (root, CAP_SYS_NICE, an
+    // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
+    // SCHED_RESET_ON_FORK: threads and processes started from here run at
+    // ordinary priority.
+    sched_param param{};
+    param.sched_priority = kRealtimeLevel;
+    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
+        limit_realtime_runs();
+        return true;
+    }
+    // Otherwise SDL asks over the desktop bus, as SDL_SetThreadPriority does for
+    // a time-critical thread with SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL:
+    // the desktop portal, else rtkit, which it gives the RLIMIT_RTTIME rtkit
+    // requires (the same limits as above) and SCHED_RESET_ON_FORK. Called for
+    // this thread directly, so no hint is left set for SDL's own threads. With
+    // no session bus SDL never connected and this returns at once; otherwise
+    // each of its calls (one to four property reads, one request) gives up
+    // after 300 ms.
+    const bool granted = SDL_LinuxSetThreadPriorityAndPolicy(
+                             gettid(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0 &&
+                         realtime();
+    if (!granted) {
+        SDL_ClearError();  // a refusal is no error of the game's
+    }
+    return granted;
+}
+
+}  // namespace kit

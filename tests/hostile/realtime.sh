@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The frame thread at the desktop's real-time priority, seen on the real game
+# binary from outside (headless, on SDL's dummy drivers):
+#  - as root the kernel grants it directly;
+#  - as a user without privileges, rtkit grants it over a system bus of the
+#    script's own, with polkit allowing it as a desktop session's rules do;
+#  - as that user with no bus at all it is refused, and the game runs as ever.
+# Granted, only the frame thread (the main thread) is real-time, threads it
+# starts would not be (SCHED_RESET_ON_FORK), and RLIMIT_RTTIME is set, so the
+# kernel stops it should it ever run 200 ms without sleeping.
+#
+#   realtime.sh [RUNNER...] path/to/quarnex
+#
+# Exits 77 (a skip) when not run as root or a tool is missing.
+set -uo pipefail
+set -m
+
+[ $# -ge 1 ] || { echo "usage: realtime.sh [RUNNER...] path/to/quarnex" >&2; exit 2; }
+game=("$@")
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skip: needs root, to start the services and run the game as another user"
+    exit 77
+fi
+rtkit=/usr/libexec/rtkit-daemon
+polkitd=/usr/lib/polkit-1/polkitd
+for tool in dbus-daemon setpriv unshare mount chrt "$rtkit" "$polkitd"; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skip: $tool missing (scripts/install-deps.sh test installs dbus, rtkit and polkitd)"
+        exit 77
+    fi
+done
+# shellcheck source=tests/hostile/common.sh
+. "$(dirname "$0")/common.sh"
+chmod 755 "$work"
+headless=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+user=65534  # nobody
+as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+
+# One word per thread of process $1, main thread first: "TID:POLICY" as chrt
+# names the policy.
+thread_policies() {
+    local t
+    for t in $(ls /proc/"$1"/task | sort -n); do
+        echo "$t:$(chrt -p "$t" 2>/dev/null | awk -F': ' 'NR == 1 {print $2}')"
+    done
+}
+
+# Waits for the frame thread of the game started as $pid to be granted (it asks
+# once its fonts and sounds are loaded, which a busy machine slows), then checks
+# that it is real-time and nothing else is; $1 names the case.
+check_granted() {
+    for ((i = 0; i < settle * 10 + 100; i++)); do
+        chrt -p "$pid" 2>/dev/null | grep -q SCHED_RR && break
+        sleep 0.1
+    done
+    local policies others limit
+    policies="$(thread_policies "$pid")"
+    others="$(echo "$policies" | tail -n +2 | grep -E 'SCHED_(RR|FIFO)')"
+    limit="$(awk '/Max realtime timeout/ {print $4, $5}' /proc/"$pid"/limits 2>/dev/null)"
+    if ! echo "$policies" | head -1 | grep -q "^$pid:SCHED_RR|SCHED_RESET_ON_FORK$"; then
+        fail "$1: the frame thread is not SCHED_RR: $(echo $policies)"
+    elif [ -n "$others" ]; then
+        fail "$1: other threads are real-time too: $(echo $others)"
+    elif [ "$limit" != "100000 200000" ]; then
+        fail "$1: RLIMIT_RTTIME is '$limit', want 100000 200000 us"
+    elif ! quits_cleanly; then
+        fail "$1: a quit request ended it with status $status or it printed something"
+    else
+        ok "$1: the frame thread alone is SCHED_RR, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
+        return
+    fi
+    kill -KILL "$pid" 2>/dev/null
+}
+
+# --- Root: straight from the kernel ---------------------------------------------
+launch "${headless[@]}"
+check_granted "as root"
+
+# --- A user with no desktop bus: refused, and nothing else changes ---------------
+# The game must be readable by that user.
+if ! "${as_user[@]}" test -x "${game[-1]}"; then
+    echo "skip: user $user cannot run ${game[-1]}; the cases as a user are not tried"
+    echo "hostile real-time: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+fi
+launch "${as_user[@]}" env -u DBUS_SESSION_BUS_ADDRESS -u DBUS_SYSTEM_BUS_ADDRESS \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" HOME="$work" "${headless[@]}"
+sleep "$settle"
+if [ "$(thread_policies "$pid" | grep -cE 'SCHED_(RR|FIFO)')" -ne 0 ]; then
+    fail "as a user with no bus: a thread is real-time: $(thread_policies "$pid")"
+    kill -KILL "$pid" 2>/dev/null
+elif quits_cleanly; then
+    ok "as a user with no bus: refused silently, the game runs and quits with status 0"
+else
+    fail "as a user with no bus: status $status, or it printed something"
+fi
+
+# --- A user on a desktop: rtkit over the system bus ----------------------------
+# A system bus of our own, open to all (its socket in $work, so the machine's
+# own bus, if any, is left alone); polkit with a rule granting rtkit's actions,
+# as a logged-in desktop session gets them, seen only by that polkitd through a
+# private mount; rtkit itself with its defaults; a session bus for the user,
+# which SDL needs before it looks at the system bus.
+bus="unix:path=$work/system-bus"
+cat >"$work/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>$bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+mkdir -p "$work/rules"
+cat >"$work/rules/50-realtime.rules" <<'RULES'
+polkit.addRule(function(action, subject) {
+    if (action.id.indexOf("org.freedesktop.RealtimeKit1.") == 0) {
+        return polkit.Result.YES;
+    }
+});
+RULES
+chmod -R a+rX "$work/rules"
+started() {  # waits up to 5 s for the bus name $1 to have an owner
+    for ((i = 0; i < 50; i++)); do
+        dbus-send --system --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true' &&
+            return 0
+        sleep 0.1
+    done
+    return 1
+}
+export DBUS_SYSTEM_BUS_ADDRESS="$bus"
+dbus-daemon --config-file="$work/system.conf" --nofork >"$work/bus.log" 2>&1 &
+servers+=($!)
+for ((i = 0; i < 50; i++)); do
+    [ -S "$work/system-bus" ] && break
+    sleep 0.1
+done
+unshare -m sh -c "mount --bind '$work/rules' /etc/polkit-1/rules.d && exec $polkitd --no-debug" \
+    >"$work/polkit.log" 2>&1 &
+servers+=($!)
+# rtkit limits the files it may write: its log goes through a pipe.
+"$rtkit" --stderr > >(cat >"$work/rtkit.log") 2>&1 &
+servers+=($!)
+"${as_user[@]}" dbus-daemon --session --nofork --print-address=3 3>"$work/session" \
+    >/dev/null 2>&1 &
+servers+=($!)
+for ((i = 0; i < 50; i++)); do
+    [ -s "$work/session" ] && break
+    sleep 0.1
+done
+if ! started org.freedesktop.PolicyKit1 || ! started org.freedesktop.RealtimeKit1 ||
+    [ ! -s "$work/session" ]; then
+    echo "skip: the system bus, polkit, rtkit or the session bus did not start here"
+    sed 's/^/  /' "$work"/*.log | tail -20
+else
+    launch "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/session")" \
+        HOME="$work" "${headless[@]}"
+    check_granted "as a user, through rtkit"
+    grep -q "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log" ||
+        fail "rtkit's log does not show it granting the frame thread"
+fi
+unset DBUS_SYSTEM_BUS_ADDRESS
+
+echo "hostile real-time: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
