@@ -111,3 +111,41 @@ start_xvfb() {
     [ -s "$work/display" ] || return 1
     display=":$(head -1 "$work/display")"
 }
+
+# What a screenshot (a PNG $2 pixels wide) shows of the game, as four numbers:
+#   the pixels of the title's green and the capsule legend's cyan,
+#   the pixels of the top row's purple,
+#   the mean x of the green pixels in the lowest 40 rows holding any: the
+#   cannon's (the bunkers stand well above it), or -1 when there are none,
+#   the player's shots right above the cannon: runs of green rows, each the
+#   core of one shot, over the cannon's width (clear of the bunkers while it
+#   stands between them, as it starts).
+look_at() {
+    convert "$1" -depth 8 rgb:- | python3 -c '
+import sys
+px = sys.stdin.buffer.read()
+width = int(sys.argv[1])
+def near(i, r, g, b):
+    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+title = purple = 0
+green = []
+for i in range(0, len(px) - 2, 3):
+    if near(i, 50, 255, 50):
+        title += 1
+        green.append(((i // 3) % width, (i // 3) // width))
+    elif near(i, 50, 255, 255):
+        title += 1
+    elif near(i, 200, 50, 255):
+        purple += 1
+cannon = -1
+shots = 0
+if green:
+    low = max(y for _, y in green)
+    xs = [x for x, y in green if y > low - 40]
+    cannon = sum(xs) // len(xs)
+    # The cannon is 35 rows high and green only in its lowest 25.
+    rows = sorted({y for x, y in green if abs(x - cannon) <= 25 and y < low - 30})
+    shots = sum(1 for k, y in enumerate(rows) if k == 0 or y - rows[k - 1] > 4)
+print(title, purple, cannon, shots)
+' "$2"
+}

@@ -57,36 +57,10 @@ wayland=(-u DISPLAY -u SDL_VIDEODRIVER -u SDL_FRAMEBUFFER_ACCELERATION
 keys() { DISPLAY="$display" xdotool "$@"; }
 shot() { DISPLAY="$display" import -window "$compositor" "$work/$1.png"; }
 
-# What a screenshot of the compositor shows of the game, as three numbers:
-#   the pixels of the title's green and the capsule legend's cyan,
-#   the pixels of the top row's purple,
-#   the mean x of the green pixels in the lowest 40 rows holding any: the
-#   cannon's (the bunkers stand well above it), or -1 when there are none.
+# What a screenshot of the compositor shows of the game (see look_at).
 look() {
     shot "$1"
-    convert "$work/$1.png" -depth 8 rgb:- | python3 -c '
-import sys
-px = sys.stdin.buffer.read()
-width = 1000
-def near(i, r, g, b):
-    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
-title = purple = 0
-green = []
-for i in range(0, len(px) - 2, 3):
-    if near(i, 50, 255, 50):
-        title += 1
-        green.append(((i // 3) % width, (i // 3) // width))
-    elif near(i, 50, 255, 255):
-        title += 1
-    elif near(i, 200, 50, 255):
-        purple += 1
-cannon = -1
-if green:
-    low = max(y for _, y in green)
-    xs = [x for x, y in green if y > low - 40]
-    cannon = sum(xs) // len(xs)
-print(title, purple, cannon)
-'
+    look_at "$work/$1.png" 1000
 }
 
 # --- The title, a game started by Space, the cannon moved by a held arrow ----------
@@ -106,7 +80,7 @@ else
     fi
     keys key space
     sleep 0.5
-    read -r _ purple cannon < <(look play)
+    read -r _ purple cannon _ < <(look play)
     if [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; then
         ok "on Wayland Space starts a game (the formation drawn, the cannon at x $cannon)"
     else
@@ -118,10 +92,10 @@ else
     # to hit it puts it back at the centre, so the other arrow gets a second try.
     moved=""
     for arrow in Left Right; do
-        read -r _ _ before < <(look before)
+        read -r _ _ before _ < <(look before)
         keys keydown "$arrow"
         sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
-        read -r _ _ after < <(look held)
+        read -r _ _ after _ < <(look held)
         keys keyup "$arrow"
         if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
             { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
