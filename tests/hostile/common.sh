@@ -117,8 +117,8 @@ start_xvfb() {
 #   the pixels of the top row's purple,
 #   the mean x of the green pixels in the lowest 40 rows holding any: the
 #   cannon's (the bunkers stand well above it), or -1 when there are none,
-#   the player's shots right above the cannon: runs of green rows, each the
-#   core of one shot, over the cannon's width (clear of the bunkers while it
+#   the player's shots right above the cannon: runs of ten or more green
+#   rows, each the core of one shot, over the cannon's width (clear of the bunkers while it
 #   stands between them, as it starts).
 look_at() {
     convert "$1" -depth 8 rgb:- | python3 -c '
@@ -145,7 +145,13 @@ if green:
     cannon = sum(xs) // len(xs)
     # The cannon is 35 rows high and green only in its lowest 25.
     rows = sorted({y for x, y in green if abs(x - cannon) <= 25 and y < low - 30})
-    shots = sum(1 for k, y in enumerate(rows) if k == 0 or y - rows[k - 1] > 4)
+    runs = []
+    for k, y in enumerate(rows):
+        if k == 0 or y - rows[k - 1] > 4:
+            runs.append([y, y])
+        runs[-1][1] = y
+    # A shot'"'"'s core is 16 rows; the sparks of an explosion are a few.
+    shots = sum(1 for top, bottom in runs if bottom - top >= 9)
 print(title, purple, cannon, shots)
 ' "$2"
 }
