@@ -118,8 +118,8 @@ start_xvfb() {
 #   the mean x of the green pixels in the lowest 40 rows holding any: the
 #   cannon's (the bunkers stand well above it), or -1 when there are none,
 #   the player's shots right above the cannon: runs of ten or more green
-#   rows, each the core of one shot, over the cannon's width (clear of the bunkers while it
-#   stands between them, as it starts).
+#   rows, each the core of one shot, in the cannon's column (clear of the
+#   bunkers while the cannon stands between them or at either edge).
 look_at() {
     convert "$1" -depth 8 rgb:- | python3 -c '
 import sys
@@ -144,7 +144,7 @@ if green:
     xs = [x for x, y in green if y > low - 40]
     cannon = sum(xs) // len(xs)
     # The cannon is 35 rows high and green only in its lowest 25.
-    rows = sorted({y for x, y in green if abs(x - cannon) <= 25 and y < low - 30})
+    rows = sorted({y for x, y in green if abs(x - cannon) <= 8 and y < low - 30})
     runs = []
     for k, y in enumerate(rows):
         if k == 0 or y - rows[k - 1] > 4:

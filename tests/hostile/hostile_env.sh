@@ -147,34 +147,6 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         fi
         keys key space
         sleep 0.5
-        # A held Space fires one shot: it is in the air in one of two pictures
-        # taken right after the press (it reaches the formation in about 0.4 s),
-        # and once the repeats have come in (from 0.66 s) there is still no more
-        # than one shot in the air; each repeat taken for a press would put
-        # another beside it, up to three.
-        if [ "$presses" -gt 2 ]; then
-            keys keydown space
-            shot fired
-            shot fired-later
-            sleep 0.6
-            shot repeated
-            shot repeated-later
-            keys keyup space
-            counts=()
-            for picture in fired fired-later repeated repeated-later; do
-                read -r _ _ _ shots < <(look "$picture")
-                counts+=("$shots")
-            done
-            # A slow (sanitized) build may not have drawn the shot by the first picture.
-            if [ $((counts[0] + counts[1])) -ge 1 ] && [ "${counts[0]}" -le 1 ] &&
-                [ "${counts[1]}" -le 1 ] && [ "${counts[2]}" -le 1 ] && [ "${counts[3]}" -le 1 ]; then
-                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server)"
-            else
-                fail "under X a held Space: shots in the air ${counts[*]} (want one, then never more)"
-            fi
-        else
-            echo "skip: this X server does not repeat a held key ($presses presses seen)"
-        fi
         # Held for half a second the cannon travels ~180 pixels. An alien shot
         # that happens to hit it puts it back at the centre, so each arrow gets
         # a second try.
@@ -201,6 +173,45 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
                 fail "under X a held $arrow: the cannon from x $before to x $after"
             fi
         done
+        # A held Space fires one shot. The cannon goes to the left edge first,
+        # where its shots meet nothing on their way up (the formation marches
+        # right at first, the bunkers stand aside) and stay in the air for most
+        # of a second. The shot is in one of two pictures taken right after the
+        # press, and once the repeats have come in (from 0.66 s) there is still
+        # no more than one shot in the air; each repeat taken for a press would
+        # put another beside it, up to three.
+        for ((i = 0; i < 4; i++)); do
+            keys keydown Left
+            sleep 1
+            keys keyup Left
+            shot edge
+            read -r _ _ cannon _ < <(look edge)
+            [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && break
+        done
+        if [ "$presses" -gt 2 ]; then
+            keys keydown space
+            shot fired
+            shot fired-later
+            sleep 0.75
+            shot repeated
+            shot repeated-later
+            keys keyup space
+            counts=()
+            for picture in fired fired-later repeated repeated-later; do
+                read -r _ _ cannon shots < <(look "$picture")
+                counts+=("$shots")
+            done
+            # A slow (sanitized) build may not have drawn the shot by the first picture.
+            if [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && [ $((counts[0] + counts[1])) -ge 1 ] &&
+                [ "${counts[0]}" -le 1 ] && [ "${counts[1]}" -le 1 ] && [ "${counts[2]}" -le 1 ] &&
+                [ "${counts[3]}" -le 1 ]; then
+                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server)"
+            else
+                fail "under X a held Space: shots in the air ${counts[*]}, the cannon at x $cannon (want one shot, then never more, from the left edge)"
+            fi
+        else
+            echo "skip: this X server does not repeat a held key ($presses presses seen)"
+        fi
         keys key q
         sleep 0.5
         if kill -0 "$pid" 2>/dev/null; then
