@@ -35,6 +35,21 @@ Font Font::find(const std::string& family, bool bold, int size) {
     return Font(font, m->path);
 }
 
+std::string Font::family_name() const {
+    const char* name = TTF_FontFaceFamilyName(font_.get());
+    return name ? name : "";
+}
+
+std::string Font::style_name() const {
+    const char* name = TTF_FontFaceStyleName(font_.get());
+    return name ? name : "";
+}
+
+// The renderer counts a bold cut's own weight in its style as well.
+bool Font::bold() const {
+    return (TTF_GetFontStyle(font_.get()) & TTF_STYLE_BOLD) != 0;
+}
+
 int Font::line_height() const {
     return TTF_FontHeight(font_.get());
 }

@@ -21,6 +21,12 @@ class Font {
 
     // Where the font was found, for diagnostics and tests.
     const std::string& path() const { return path_; }
+    // The face's own names, as the file gives them ("Liberation Mono",
+    // "Bold"), and whether text comes out bold: by the face's own cut, or by
+    // the renderer thickening a regular face where the family has no bold cut.
+    std::string family_name() const;
+    std::string style_name() const;
+    bool bold() const;
     int line_height() const;
 
     // Antialiased text in the colour on a transparent surface.

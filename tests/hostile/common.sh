@@ -112,15 +112,16 @@ start_xvfb() {
     display=":$(head -1 "$work/display")"
 }
 
-# What a screenshot shows of the game, as three numbers (the caller's `shot
-# NAME` takes it as $work/NAME.png, of a window holding the game's):
+# What a screenshot (a PNG $2 pixels wide) shows of the game, as four numbers:
 #   the pixels of the title's green and the capsule legend's cyan,
 #   the pixels of the top row's purple,
 #   the mean x of the green pixels in the lowest 40 rows holding any: the
-#   cannon's (the bunkers stand well above it), or -1 when there are none.
-look() {
-    shot "$1"
-    convert "$work/$1.png" -depth 8 rgb:- | python3 -c '
+#   cannon's (the bunkers stand well above it), or -1 when there are none,
+#   the player's shots right above the cannon: runs of ten or more green
+#   rows, each the core of one shot, in the cannon's column (clear of the
+#   bunkers while the cannon stands between them or at either edge).
+look_at() {
+    convert "$1" -depth 8 rgb:- | python3 -c '
 import sys
 px = sys.stdin.buffer.read()
 width = int(sys.argv[1])
@@ -137,12 +138,30 @@ for i in range(0, len(px) - 2, 3):
     elif near(i, 200, 50, 255):
         purple += 1
 cannon = -1
+shots = 0
 if green:
     low = max(y for _, y in green)
     xs = [x for x, y in green if y > low - 40]
     cannon = sum(xs) // len(xs)
-print(title, purple, cannon)
-' "$(identify -format %w "$work/$1.png")"
+    # The cannon is 35 rows high and green only in its lowest 25.
+    rows = sorted({y for x, y in green if abs(x - cannon) <= 8 and y < low - 30})
+    runs = []
+    for k, y in enumerate(rows):
+        if k == 0 or y - rows[k - 1] > 4:
+            runs.append([y, y])
+        runs[-1][1] = y
+    # A shot'"'"'s core is 16 rows; the sparks of an explosion are a few.
+    shots = sum(1 for top, bottom in runs if bottom - top >= 9)
+print(title, purple, cannon, shots)
+' "$2"
+}
+
+# Takes a screenshot (the caller's `shot NAME` saves it as $work/NAME.png) and
+# reads it with look_at. A script that reads its screenshots later defines its
+# own.
+look() {
+    shot "$1"
+    look_at "$work/$1.png" "$(identify -format %w "$work/$1.png")"
 }
 
 # Holds each arrow in turn (the caller's `keys` sends them) until one moves the
@@ -155,10 +174,10 @@ arrow_moves_cannon() {
     local arrow
     moved=""
     for arrow in Left Right; do
-        read -r _ _ before < <(look before)
+        read -r _ _ before _ < <(look before)
         keys keydown "$arrow"
         sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
-        read -r _ _ after < <(look held)
+        read -r _ _ after _ < <(look held)
         keys keyup "$arrow"
         if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
             { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||

@@ -96,10 +96,12 @@ else
 fi
 
 # --- A real X server: keys in, quit request out ------------------------------------
-# Under Xvfb the game gets real key events: Space starts a game, Q while playing
-# must do nothing, and a quit request still ends the game with status 0; Q on
-# the title screen quits by itself.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+# Under Xvfb the game gets real key events: Space starts a game, a held Space
+# fires once however often the server repeats it, a held arrow moves the cannon
+# its way, Q while playing must do nothing, and a quit request still ends the
+# game with status 0; on the title screen R does nothing and Q quits.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null &&
+    command -v xev >/dev/null && command -v import >/dev/null && command -v python3 >/dev/null; then
     start_xvfb || fail "Xvfb did not start"
     # SDL's X11 backend loads the X and desktop bus libraries at run time and
     # unloads them at exit; what they keep can then no longer be told apart by
@@ -116,6 +118,23 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     }
     keys() { DISPLAY="$display" xdotool "$@"; }
     window_class() { DISPLAY="$display" xprop -id "$win" WM_CLASS; }
+    # Screenshots are taken while keys are held and read afterwards (see look_at).
+    shot() { DISPLAY="$display" import -window "$win" "$work/$1.png"; }
+    look() { look_at "$work/$1.png" 800; }
+
+    # Whether this server repeats a held key: the presses xev sees of a Space
+    # held for a second (the first, then one every 40 ms after 660 ms here).
+    DISPLAY="$display" xev -event keyboard -geometry 200x200+0+0 >"$work/xev" 2>&1 &
+    xev_pid=$!
+    sleep 0.5
+    keys mousemove 100 100
+    keys keydown space
+    sleep 1
+    keys keyup space
+    sleep 0.2
+    kill "$xev_pid" 2>/dev/null
+    wait "$xev_pid" 2>/dev/null
+    presses="$(grep -c '^KeyPress' "$work/xev")"
 
     launch "${x11[@]}"
     if focus; then
@@ -127,11 +146,73 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             fail "under X the window's class is '$(window_class)'"
         fi
         keys key space
-        sleep 0.3
-        keys key q
-        keys keydown Left
         sleep 0.5
-        keys keyup Left
+        # Held for half a second the cannon travels ~180 pixels. An alien shot
+        # that happens to hit it puts it back at the centre, so each arrow gets
+        # a second try.
+        for arrow in Left Right; do
+            moved=""
+            for try in 1 2; do
+                shot before
+                keys keydown "$arrow"
+                sleep 0.5
+                shot held
+                keys keyup "$arrow"
+                read -r _ _ before _ < <(look before)
+                read -r _ _ after _ < <(look held)
+                if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
+                    { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
+                        { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
+                    moved="from x $before to x $after"
+                    break
+                fi
+            done
+            if [ -n "$moved" ]; then
+                ok "under X a held $arrow moves the cannon its way ($moved)"
+            else
+                fail "under X a held $arrow: the cannon from x $before to x $after"
+            fi
+        done
+        # A held Space fires one shot. The cannon goes to the left edge first,
+        # where its shots meet nothing on their way up (the formation marches
+        # right at first, the bunkers stand aside) and stay in the air for most
+        # of a second. The shot is in one of two pictures taken right after the
+        # press, and once the repeats have come in (from 0.66 s) there is still
+        # no more than one shot in the air; each repeat taken for a press would
+        # put another beside it, up to three.
+        for ((i = 0; i < 4; i++)); do
+            keys keydown Left
+            sleep 1
+            keys keyup Left
+            shot edge
+            read -r _ _ cannon _ < <(look edge)
+            [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && break
+        done
+        if [ "$presses" -gt 2 ]; then
+            keys keydown space
+            shot fired
+            shot fired-later
+            sleep 0.75
+            shot repeated
+            shot repeated-later
+            keys keyup space
+            counts=()
+            for picture in fired fired-later repeated repeated-later; do
+                read -r _ _ cannon shots < <(look "$picture")
+                counts+=("$shots")
+            done
+            # A slow (sanitized) build may not have drawn the shot by the first picture.
+            if [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && [ $((counts[0] + counts[1])) -ge 1 ] &&
+                [ "${counts[0]}" -le 1 ] && [ "${counts[1]}" -le 1 ] && [ "${counts[2]}" -le 1 ] &&
+                [ "${counts[3]}" -le 1 ]; then
+                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server)"
+            else
+                fail "under X a held Space: shots in the air ${counts[*]}, the cannon at x $cannon (want one shot, then never more, from the left edge)"
+            fi
+        else
+            echo "skip: this X server does not repeat a held key ($presses presses seen)"
+        fi
+        keys key q
         sleep 0.5
         if kill -0 "$pid" 2>/dev/null; then
             if quits_cleanly; then
@@ -155,6 +236,25 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         if [ "$(window_class)" != 'WM_CLASS(STRING) = "players-own", "players-own"' ]; then
             fail "under X a class set by the user became '$(window_class)'"
         fi
+        # R belongs to the game-over screen: on the title it must do nothing.
+        # A slow (sanitized) build shows its window a while before its title.
+        for ((i = 0; i < 10; i++)); do
+            shot title
+            read -r title purple _ _ < <(look title)
+            [ "$title" -ge 2000 ] && break
+            sleep 0.5
+        done
+        keys key r
+        sleep 0.5
+        shot title-after-r
+        read -r title_after purple_after _ _ < <(look title-after-r)
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "under X, R on the title screen ended the game"
+        elif [ "$title" -ge 2000 ] && [ "$title_after" -ge 2000 ] && [ "$purple_after" -lt 1000 ]; then
+            ok "under X: R on the title screen does nothing ($title_after pixels of the title's colours)"
+        else
+            fail "under X, R on the title screen: title colours $title, then $title_after; purple $purple, then $purple_after"
+        fi
         keys key q
         wait_for "$pid" 10
         if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
@@ -168,7 +268,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         fail "under X the window never showed for the Q test"
     fi
 else
-    echo "skip: Xvfb, xdotool or xprop missing (scripts/install-deps.sh test installs them)"
+    echo "skip: Xvfb, xdotool, xprop, xev, ImageMagick or python3 missing (scripts/install-deps.sh test installs them)"
 fi
 
 echo "hostile environments: $passed passed, $failed failed"

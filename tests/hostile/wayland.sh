@@ -75,7 +75,7 @@ else
     fi
     keys key space
     sleep 0.5
-    read -r _ purple cannon < <(look play)
+    read -r _ purple cannon _ < <(look play)
     if [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; then
         ok "on Wayland Space starts a game (the formation drawn, the cannon at x $cannon)"
     else

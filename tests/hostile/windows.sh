@@ -123,7 +123,7 @@ look_until() {
     local name=$1 test=$2 i
     for ((i = 0; i < 40; i++)); do
         kill -0 "$pid" 2>/dev/null || return 1
-        read -r title purple cannon < <(look "$name")
+        read -r title purple cannon _ < <(look "$name")
         "$test" && return 0
         sleep 0.5
     done
