@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/font.h"
 #include "kit/font_lookup.h"
 
 namespace {
@@ -124,6 +125,34 @@ TEST_F(UserFonts, AMissingFamilyGetsAnInstalledOutlineFace) {
         ASSERT_TRUE(found);
         EXPECT_NE(found->path, path("bitmap.ttf"));
         EXPECT_NE(GetFileAttributesA(found->path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// Through the whole of Font::find: the face the renderer opens, by the names
+// the file itself carries (the prefix's Courier New and Arial are the
+// Liberation faces), and whether text comes out bold, by the cut or by the
+// renderer thickening a regular face.
+TEST_F(UserFonts, TheRendererGetsTheBoldCutOrBoldsTheRegularFace) {
+    struct Choice {
+        const char* family;
+        bool bold;
+        const char* face_family;
+        const char* face_style;
+        bool comes_out_bold;
+    };
+    const Choice choices[] = {
+        {"Courier New", true, "Liberation Mono", "Bold", true},
+        {"Courier New", false, "Liberation Mono", "Regular", false},
+        {"Arial", true, "Liberation Sans", "Bold", true},
+        {"Quarnex Regular Only", true, "Liberation Sans", "Regular", true},
+        {"Quarnex Regular Only", false, "Liberation Sans", "Regular", false},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(testing::Message() << c.family << (c.bold ? " bold" : ""));
+        const kit::Font font = kit::Font::find(c.family, c.bold, 22);
+        EXPECT_EQ(font.family_name(), c.face_family);
+        EXPECT_EQ(font.style_name(), c.face_style);
+        EXPECT_EQ(font.bold(), c.comes_out_bold);
     }
 }
 
