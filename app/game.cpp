@@ -26,6 +26,7 @@ Game::Game(Options options)
       clock_(std::make_unique<kit::FrameClock>(FPS)),
       rng_(make_random(options.seed)),
       raise_priority_(std::move(options.raise_priority)),
+      lower_priority_(std::move(options.lower_priority)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -64,6 +65,9 @@ void Game::run() {
         const std::vector<kit::Event> events = platform_->poll_events();
         held_keys_ = platform_->held_keys();
         step(events);
+    }
+    if (lower_priority_) {
+        lower_priority_();
     }
     shutdown();
 }

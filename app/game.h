@@ -45,6 +45,9 @@ class Game {
         // first: kit::raise_thread_priority for the game itself. None by
         // default, so a test that runs frames leaves its process as it was.
         kit::PriorityRequest raise_priority = nullptr;
+        // Called once by run() when the frames are over, before the shutdown:
+        // kit::lower_thread_priority for the game itself.
+        kit::PriorityRelease lower_priority = nullptr;
     };
 
     Game();
@@ -100,6 +103,7 @@ class Game {
     kit::Random rng_;
     kit::KeyState held_keys_;
     kit::PriorityRequest raise_priority_;
+    kit::PriorityRelease lower_priority_;
     bool running_ = true;
 
   public:

@@ -11,6 +11,7 @@ int main(int, char**) {
     try {
         quarnex::Game::Options options;
         options.raise_priority = kit::raise_thread_priority;
+        options.lower_priority = kit::lower_thread_priority;
         quarnex::Game game(options);
         game.run();
     } catch (const std::exception& e) {

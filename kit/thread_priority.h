@@ -11,7 +11,14 @@ namespace kit {
 // says nothing. Each system answers in a file of its own.
 bool raise_thread_priority();
 
+// Back to ordinary scheduling, for the calling thread: once the frames are
+// over, nothing that follows (the shutdown, a sanitizer's leak check at exit)
+// is short enough to run ahead of the desktop, and the kernel would stop a
+// real-time thread that runs that long without sleeping.
+void lower_thread_priority();
+
 // Who the game asks; tests stand in for the system here.
 using PriorityRequest = std::function<bool()>;
+using PriorityRelease = std::function<void()>;
 
 }  // namespace kit

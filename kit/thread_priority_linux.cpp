@@ -63,4 +63,13 @@ bool raise_thread_priority() {
     return granted;
 }
 
+void lower_thread_priority() {
+    if (!realtime()) {
+        return;
+    }
+    // SCHED_RESET_ON_FORK stays: a thread without privileges may not clear it.
+    sched_param param{};
+    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+}
+
 }  // namespace kit

@@ -20,4 +20,9 @@ bool raise_thread_priority() {
     return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != 0;
 }
 
+void lower_thread_priority() {
+    // The Games task ends with the thread; the raised priority is taken back.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+}
+
 }  // namespace kit

@@ -54,21 +54,34 @@ TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
 }
 
 // run() asks once for the system's real-time priority, on its own thread,
-// after the game is built and before the first frame; granted or refused, the
-// frames run the same.
+// after the game is built and before the first frame, and gives it back once
+// after the last frame, before the shutdown; granted or refused, the frames
+// run the same.
 TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "granted" : "refused");
         int asked = 0;
         bool built = false;
         std::vector<Star> stars_when_asked;
+        int released = 0;
+        bool released_after_the_frames = false;
         Game* game_asking = nullptr;
-        Game game({.seed = 21, .raise_priority = [&] {
-                       ++asked;
-                       built = game_asking && game_asking->font_main && game_asking->sounds;
-                       stars_when_asked = game_asking->starfield.stars;
-                       return granted;
-                   }});
+        Game game({.seed = 21,
+                   .raise_priority =
+                       [&] {
+                           ++asked;
+                           built = game_asking && game_asking->font_main && game_asking->sounds;
+                           stars_when_asked = game_asking->starfield.stars;
+                           return granted;
+                       },
+                   .lower_priority =
+                       [&] {
+                           ++released;
+                           // The loop has ended and nothing is shut down yet.
+                           released_after_the_frames = !game_asking->running() &&
+                                                       game_asking->font_main &&
+                                                       game_asking->sounds;
+                       }});
         game_asking = &game;
         EXPECT_EQ(asked, 0) << "building the game must not ask";
         const std::vector<Star> stars = game.starfield.stars;
@@ -78,6 +91,8 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
 
         ASSERT_EQ(asked, 1);
         EXPECT_TRUE(built);
+        EXPECT_EQ(released, 1);
+        EXPECT_TRUE(released_after_the_frames);
         // Asked before the first frame moved the stars; that frame then ran.
         EXPECT_FALSE(stars_moved_once(stars, stars_when_asked));
         EXPECT_TRUE(stars_moved_once(stars, game.starfield.stars));
