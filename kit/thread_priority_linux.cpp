@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include "kit/thread_priority.h"
 
@@ -18,6 +20,32 @@ constexpr int kRealtimeLevel = 5;
 // SIGKILL (hard) from the kernel, so a runaway cannot hold a core.
 constexpr rlim_t kSoftRunMicros = 100'000;
 constexpr rlim_t kHardRunMicros = 200'000;
+
+// The thread at real-time priority, for the handler below, which can reach
+// nothing else.
+std::atomic<pid_t> realtime_thread{0};
+
+// A frame that runs past the soft limit (a very slow machine, an emulator, a
+// software rasterizer) gets SIGXCPU, which would end the game, and at the hard
+// limit SIGKILL. As rtkit asks of its clients, the thread is put back to
+// ordinary scheduling instead: the game plays on, only no longer ahead of
+// everything else.
+void demote_on_overrun(int) {
+    const pid_t tid = realtime_thread.load();
+    if (tid != 0) {
+        sched_param param{};
+        sched_setscheduler(tid, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    }
+}
+
+void demote_on_overruns() {
+    realtime_thread = gettid();
+    struct sigaction action {};
+    action.sa_handler = demote_on_overrun;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXCPU, &action, nullptr);
+}
 
 bool realtime() {
     const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
@@ -36,6 +64,7 @@ void limit_realtime_runs() {
 }  // namespace
 
 bool raise_thread_priority() {
+    demote_on_overruns();
     // Straight from the kernel where the process may (root, CAP_SYS_NICE, an
     // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
     // SCHED_RESET_ON_FORK: threads and processes started from here run at
@@ -70,6 +99,7 @@ void lower_thread_priority() {
     // SCHED_RESET_ON_FORK stays: a thread without privileges may not clear it.
     sched_param param{};
     sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    realtime_thread = 0;
 }
 
 }  // namespace kit
