@@ -98,7 +98,7 @@ else
     fail "quarnex.exe is not a GUI program (subsystem $subsystem)"
 fi
 # Windows' own DLLs that SDL and the game may call; anything else must ship.
-system_dlls=" advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll "
+system_dlls=" advapi32.dll avrt.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll "
 system_dlls+="setupapi.dll shell32.dll user32.dll version.dll winmm.dll "
 imports_ok=1
 used=" "
