@@ -88,7 +88,7 @@ report="$(desktop-file-validate "$desktop" 2>&1)" || {
   echo "$report" >&2
   fail "desktop entry is invalid"
 }
-if echo "$report" | grep -qE ': (error|warning): '; then
+if grep -qE ': (error|warning): ' <<<"$report"; then
   echo "$report" >&2
   fail "desktop entry has warnings"
 fi

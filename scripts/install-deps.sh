@@ -72,7 +72,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
-if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
+if [ -n "$foreign" ] && ! grep -qx "$foreign" <<<"$(dpkg --print-foreign-architectures)"; then
   echo "Adding the $foreign architecture to dpkg"
   $sudo dpkg --add-architecture "$foreign"
 fi

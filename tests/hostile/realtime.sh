@@ -57,7 +57,9 @@ check_granted() {
     policies="$(thread_policies "$pid")"
     others="$(echo "$policies" | tail -n +2 | grep -E 'SCHED_(RR|FIFO)')"
     limit="$(awk '/Max realtime timeout/ {print $4, $5}' /proc/"$pid"/limits 2>/dev/null)"
-    if ! echo "$policies" | head -1 | grep -q "^$pid:SCHED_RR|SCHED_RESET_ON_FORK$"; then
+    # A parameter expansion, not "echo | head": under pipefail head's early exit
+    # can fail the echo before it, and the check with it.
+    if [ "${policies%%$'\n'*}" != "$pid:SCHED_RR|SCHED_RESET_ON_FORK" ]; then
         fail "$1: the frame thread is not SCHED_RR: $(echo $policies)"
     elif [ -n "$others" ]; then
         fail "$1: other threads are real-time too: $(echo $others)"

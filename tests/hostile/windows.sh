@@ -169,8 +169,10 @@ open_fonts() {
 # --- The installation: a Windows machine's fonts ------------------------------------
 # The runner makes the prefix on first use (about 20 s), with Courier New and
 # Arial where Windows keeps them.
-if listed_fonts | grep -qx 'Courier New Bold (TrueType)' &&
-    listed_fonts | grep -qx 'Arial Bold (TrueType)'; then
+# grep reads the whole list (no -q): under pipefail a reader that stops early can
+# fail the command before it.
+if listed_fonts | grep -x 'Courier New Bold (TrueType)' >/dev/null &&
+    listed_fonts | grep -x 'Arial Bold (TrueType)' >/dev/null; then
     ok "under Wine the prefix lists Courier New and Arial as installed fonts"
 else
     fail "under Wine the prefix lacks Courier New or Arial: $(listed_fonts | paste -sd '|')"
@@ -269,7 +271,7 @@ while read -r name; do
     wine_tool reg delete "$fonts_key" /v "$name" /f >/dev/null
 done <"$work/families"
 find "$fonts_folder" -maxdepth 1 -iregex '.*/\(cour\|arial\)[^/]*' -delete
-if listed_fonts | grep -qE '^(Courier New|Arial)( .*)?$'; then
+if listed_fonts | grep -E '^(Courier New|Arial)( .*)?$' >/dev/null; then
     fail "under Wine Courier New or Arial could not be taken away"
 fi
 launch "${x11[@]}"
