@@ -127,7 +127,7 @@ if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
     scripts/install-deps.sh cross-windows
     libs="$(scripts/windows-libs.sh | tail -n1)"
     cmake -S . -B "$win" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
   fi
   cmake --build "$win" -j"$jobs" --target quarnex
   # A prefix of the benchmark's own, made here on first use (about 20 s), with
