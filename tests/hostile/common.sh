@@ -156,32 +156,44 @@ print(title, purple, cannon, shots)
 ' "$2"
 }
 
-# Takes a screenshot (the caller's `shot NAME` saves it as $work/NAME.png) and
-# reads it with look_at. A script that reads its screenshots later defines its
-# own.
-look() {
-    shot "$1"
+# Reads a screenshot taken earlier (`shot NAME`) with look_at.
+read_shot() {
     look_at "$work/$1.png" "$(identify -format %w "$work/$1.png")"
 }
 
-# Holds each arrow in turn (the caller's `keys` sends them) until one moves the
-# cannon more than 60 pixels its way; true if one did, with $moved saying how,
-# else $before and $after hold the last try's positions. Held for half a second
-# (HOSTILE_HOLD_SECONDS) the cannon travels ~180 pixels. An alien shot that
-# happens to hit it puts it back at the centre, so the other arrow gets a
-# second try.
+# Takes a screenshot (the caller's `shot NAME` saves it as $work/NAME.png) and
+# reads it.
+look() {
+    shot "$1"
+    read_shot "$1"
+}
+
+# Holds the arrow $1 (the caller's `keys` sends it) for half a second
+# (HOSTILE_HOLD_SECONDS), in which the cannon travels ~180 pixels; true if it
+# moved more than 60 pixels that way. Sets $before and $after, the cannon's x
+# in a screenshot before and one while the key is held, read once it is let go.
+arrow_moved() {
+    shot before
+    keys keydown "$1"
+    sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
+    shot held
+    keys keyup "$1"
+    read -r _ _ before _ < <(read_shot before)
+    read -r _ _ after _ < <(read_shot held)
+    [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
+        { { [ "$1" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
+            { [ "$1" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }
+}
+
+# Holds each arrow in turn until one moves the cannon its way; true if one did,
+# with $moved saying how, else $before and $after hold the last try's
+# positions. An alien shot that happens to hit the cannon puts it back at the
+# centre, so the other arrow gets a second try.
 arrow_moves_cannon() {
     local arrow
     moved=""
     for arrow in Left Right; do
-        read -r _ _ before _ < <(look before)
-        keys keydown "$arrow"
-        sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
-        read -r _ _ after _ < <(look held)
-        keys keyup "$arrow"
-        if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
-            { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
-                { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
+        if arrow_moved "$arrow"; then
             moved="$arrow, from x $before to x $after"
             return 0
         fi

@@ -118,9 +118,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     }
     keys() { DISPLAY="$display" xdotool "$@"; }
     window_class() { DISPLAY="$display" xprop -id "$win" WM_CLASS; }
-    # Screenshots are taken while keys are held and read afterwards (see look_at).
+    # Screenshots are taken while keys are held and read afterwards (read_shot).
     shot() { DISPLAY="$display" import -window "$win" "$work/$1.png"; }
-    look() { look_at "$work/$1.png" 800; }
 
     # Whether this server repeats a held key: the presses xev sees of a Space
     # held for a second (the first, then one every 40 ms after 660 ms here).
@@ -147,22 +146,12 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         fi
         keys key space
         sleep 0.5
-        # Held for half a second the cannon travels ~180 pixels. An alien shot
-        # that happens to hit it puts it back at the centre, so each arrow gets
-        # a second try.
+        # An alien shot that happens to hit the cannon puts it back at the
+        # centre, so each arrow gets a second try.
         for arrow in Left Right; do
             moved=""
             for try in 1 2; do
-                shot before
-                keys keydown "$arrow"
-                sleep 0.5
-                shot held
-                keys keyup "$arrow"
-                read -r _ _ before _ < <(look before)
-                read -r _ _ after _ < <(look held)
-                if [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
-                    { { [ "$arrow" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
-                        { [ "$arrow" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }; then
+                if arrow_moved "$arrow"; then
                     moved="from x $before to x $after"
                     break
                 fi
@@ -184,7 +173,6 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             keys keydown Left
             sleep 1
             keys keyup Left
-            shot edge
             read -r _ _ cannon _ < <(look edge)
             [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && break
         done
@@ -198,7 +186,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             keys keyup space
             counts=()
             for picture in fired fired-later repeated repeated-later; do
-                read -r _ _ cannon shots < <(look "$picture")
+                read -r _ _ cannon shots < <(read_shot "$picture")
                 counts+=("$shots")
             done
             # A slow (sanitized) build may not have drawn the shot by the first picture.
@@ -239,14 +227,12 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         # R belongs to the game-over screen: on the title it must do nothing.
         # A slow (sanitized) build shows its window a while before its title.
         for ((i = 0; i < 10; i++)); do
-            shot title
             read -r title purple _ _ < <(look title)
             [ "$title" -ge 2000 ] && break
             sleep 0.5
         done
         keys key r
         sleep 0.5
-        shot title-after-r
         read -r title_after purple_after _ _ < <(look title-after-r)
         if ! kill -0 "$pid" 2>/dev/null; then
             fail "under X, R on the title screen ended the game"
