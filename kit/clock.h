@@ -10,10 +10,10 @@ namespace kit {
 // Paces frames at a fixed rate: each wait lasts what is left of one period
 // since the previous wait ended, and nothing after a late frame.
 //
-// Every wait but the first sleeps, a late frame's too (for the shortest time the system
-// blocks, not counted as waiting): the frame thread may run at real-time
-// priority, and this is how it gives the processor back to the rest of the
-// desktop in every frame, however slow the frames get.
+// Every wait but the first sleeps, a late frame's too (for the shortest time
+// the system blocks, not counted as waiting): the frame thread may run at
+// real-time priority, and this is how it gives the processor back to the rest
+// of the desktop in every frame, however slow the frames get.
 //
 // It sleeps to an absolute deadline short of the frame's end by a margin, then
 // spins the rest. The margin is learned: a high percentile of the oversleeps

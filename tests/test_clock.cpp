@@ -93,10 +93,6 @@ TEST(FrameClock, LateFrameGetsNoWaitAndIsNotMadeUp) {
     }
 }
 
-// The spin before each deadline is the margin learned from recent wake-ups:
-// the 99th percentile of the last 256 oversleeps (each including the reading
-// that noticed it), so a machine that wakes on time barely spins, one that
-// wakes late spins more, and rare outliers are not chased.
 // The frame thread may run at real-time priority, where the kernel stops a
 // thread that never sleeps: every wait sleeps, a late frame's too, but that
 // sleep is no wait, and the next period still counts from the late frame's end.
@@ -130,6 +126,10 @@ TEST(FrameClock, EveryWaitSleepsALateFrameWithoutWaiting) {
     }
 }
 
+// The spin before each deadline is the margin learned from recent wake-ups:
+// the 99th percentile of the last 256 oversleeps (each including the reading
+// that noticed it), so a machine that wakes on time barely spins, one that
+// wakes late spins more, and rare outliers are not chased.
 TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
     struct Case {
         std::string machine;
