@@ -174,13 +174,7 @@ title_drawn() {
     DISPLAY="$display" xdotool mousemove --window "$win" 400 300
     sleep 2
     DISPLAY="$display" import -window root "$work/$where.png"
-    title="$(convert "$work/$where.png" -depth 8 rgb:- | python3 -c '
-import sys
-px = sys.stdin.buffer.read()
-def near(i, r, g, b):
-    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
-print(sum(1 for i in range(0, len(px) - 2, 3) if near(i, 50, 255, 50) or near(i, 50, 255, 255)))
-')"
+    read -r title _ < <(read_shot "$where")
     # With no window manager the keyboard follows the pointer.
     DISPLAY="$display" xdotool key q
     wait_for "$pid" 20
