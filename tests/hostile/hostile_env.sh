@@ -162,6 +162,16 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
                 fail "under X a held $arrow: the cannon from x $before to x $after"
             fi
         done
+        # Alien fire can take all three lives in these seconds of play, on a
+        # loaded machine most of all; the rest wants a game in play, so a new
+        # one is started from the results screen (R to the title, then Space).
+        read -r _ purple _ _ < <(look in-play)
+        if [ "$purple" -lt 1000 ]; then
+            keys key r
+            sleep 0.5
+            keys key space
+            sleep 0.5
+        fi
         # A held Space fires one shot. The cannon goes to the left edge first,
         # where its shots meet nothing on their way up (the formation marches
         # right at first, the bunkers stand aside) and stay in the air for most
