@@ -17,8 +17,16 @@ bool raise_thread_priority();
 // real-time thread that runs that long without sleeping.
 void lower_thread_priority();
 
+// Moves the calling thread, once raised, between real-time and ordinary
+// scheduling, cheaply enough to do twice a frame. False, with nothing changed,
+// where the system would not let it back to real time: the grant came from
+// rtkit (the kernel lets a thread leave real time but not re-enter it), or the
+// system manages the raised thread itself.
+bool switch_thread_priority(bool realtime);
+
 // Who the game asks; tests stand in for the system here.
 using PriorityRequest = std::function<bool()>;
 using PriorityRelease = std::function<void()>;
+using PrioritySwitch = std::function<bool(bool)>;
 
 }  // namespace kit

@@ -22,8 +22,16 @@ constexpr rlim_t kSoftRunMicros = 100'000;
 constexpr rlim_t kHardRunMicros = 200'000;
 
 // The thread at real-time priority, for the handler below, which can reach
-// nothing else.
+// nothing else; zero once the handler has put it back.
 std::atomic<pid_t> realtime_thread{0};
+// Whether the kernel granted it directly, and so lets it switch freely.
+thread_local bool may_switch = false;
+
+bool set_policy(int policy, int level) {
+    sched_param param{};
+    param.sched_priority = level;
+    return sched_setscheduler(0, policy | SCHED_RESET_ON_FORK, &param) == 0;
+}
 
 // A frame that runs past the soft limit (a very slow machine, an emulator, a
 // software rasterizer) gets SIGXCPU, which would end the game, and at the hard
@@ -35,6 +43,7 @@ void demote_on_overrun(int) {
     if (tid != 0) {
         sched_param param{};
         sched_setscheduler(tid, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+        realtime_thread = 0;  // and kept there
     }
 }
 
@@ -69,10 +78,9 @@ bool raise_thread_priority() {
     // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
     // SCHED_RESET_ON_FORK: threads and processes started from here run at
     // ordinary priority.
-    sched_param param{};
-    param.sched_priority = kRealtimeLevel;
-    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
+    if (set_policy(SCHED_RR, kRealtimeLevel)) {
         limit_realtime_runs();
+        may_switch = true;
         return true;
     }
     // Otherwise SDL asks over the desktop bus, as SDL_SetThreadPriority does for
@@ -92,14 +100,20 @@ bool raise_thread_priority() {
     return granted;
 }
 
-void lower_thread_priority() {
-    if (!realtime()) {
-        return;
+bool switch_thread_priority(bool to_realtime) {
+    if (!may_switch || realtime_thread != gettid()) {
+        return false;
     }
-    // SCHED_RESET_ON_FORK stays: a thread without privileges may not clear it.
-    sched_param param{};
-    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    return to_realtime ? set_policy(SCHED_RR, kRealtimeLevel) : set_policy(SCHED_OTHER, 0);
+}
+
+void lower_thread_priority() {
+    may_switch = false;
     realtime_thread = 0;
+    if (realtime()) {
+        // SCHED_RESET_ON_FORK stays: a thread without privileges may not clear it.
+        set_policy(SCHED_OTHER, 0);
+    }
 }
 
 }  // namespace kit

@@ -20,6 +20,11 @@ bool raise_thread_priority() {
     return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != 0;
 }
 
+bool switch_thread_priority(bool) {
+    // The Games task's boost is the scheduler's to give and take each period.
+    return false;
+}
+
 void lower_thread_priority() {
     // The Games task ends with the thread; the raised priority is taken back.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);

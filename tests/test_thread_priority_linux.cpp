@@ -1,13 +1,15 @@
 // Where the process may take real-time priority (root, as in CI), a frame
 // thread that runs past its real-time budget without sleeping, as a frame on
 // an emulator or a software rasterizer can, is put back to ordinary
-// scheduling rather than stopped by the kernel.
+// scheduling rather than stopped by the kernel; and one the kernel granted
+// may switch between the two.
 
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "kit/thread_priority.h"
 
@@ -33,6 +35,46 @@ TEST(ThreadPriority, AThreadThatOverrunsItsBudgetIsDemotedNotStopped) {
         GTEST_SKIP() << "this process may not take real-time priority";
     }
     EXPECT_EQ(policy, SCHED_OTHER);
+}
+
+// Granted by the kernel, the frame thread moves between real time and ordinary
+// scheduling as often as it is asked; never raised, or lowered at the end, it
+// is not moved.
+TEST(ThreadPriority, AKernelGrantSwitchesBothWaysUntilLowered) {
+    bool granted = false;
+    bool switched_unraised = true;
+    bool switched_lowered = true;
+    std::vector<int> policies;
+    std::thread frames([&] {
+        const auto policy = [] { return sched_getscheduler(0) & ~SCHED_RESET_ON_FORK; };
+        switched_unraised = kit::switch_thread_priority(true);
+        // Only the kernel's own grant may switch (rtkit's may not return).
+        sched_param param{};
+        param.sched_priority = 1;
+        if (sched_setscheduler(0, SCHED_RR, &param) != 0) {
+            return;
+        }
+        param.sched_priority = 0;
+        sched_setscheduler(0, SCHED_OTHER, &param);
+        granted = kit::raise_thread_priority();
+        if (!granted) {
+            return;
+        }
+        for (const bool realtime : {false, true, false, true}) {
+            policies.push_back(kit::switch_thread_priority(realtime) ? policy() : -1);
+        }
+        kit::lower_thread_priority();
+        switched_lowered = kit::switch_thread_priority(true);
+        policies.push_back(policy());
+    });
+    frames.join();
+    EXPECT_FALSE(switched_unraised);
+    if (!granted) {
+        GTEST_SKIP() << "the kernel does not grant this process real-time priority";
+    }
+    EXPECT_EQ(policies,
+              (std::vector<int>{SCHED_OTHER, SCHED_RR, SCHED_OTHER, SCHED_RR, SCHED_OTHER}));
+    EXPECT_FALSE(switched_lowered);
 }
 
 }  // namespace
