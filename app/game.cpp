@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kit/work_priority.h"
 #include "objects/constants.h"
 
 namespace quarnex {
@@ -27,6 +28,7 @@ Game::Game(Options options)
       rng_(make_random(options.seed)),
       raise_priority_(std::move(options.raise_priority)),
       lower_priority_(std::move(options.lower_priority)),
+      switch_priority_(std::move(options.switch_priority)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -56,15 +58,17 @@ void Game::run() {
     // Only now, with the fonts and sounds loaded at ordinary priority: the
     // frames are short and each ends in the clock's sleep, which nothing long
     // may run ahead of. Refused, the game runs as it would have.
-    if (raise_priority_) {
-        raise_priority_();
-    }
+    const bool granted = raise_priority_ && raise_priority_();
+    kit::WorkPriority work_priority(granted ? switch_priority_ : kit::PrioritySwitch{},
+                                    clock_->frequency());
     running_ = true;
     while (running_) {
         clock_->wait();
+        work_priority.work_begins(clock_->now());
         const std::vector<kit::Event> events = platform_->poll_events();
         held_keys_ = platform_->held_keys();
         step(events);
+        work_priority.work_ends(clock_->now());
     }
     if (lower_priority_) {
         lower_priority_();

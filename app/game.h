@@ -48,6 +48,10 @@ class Game {
         // Called once by run() when the frames are over, before the shutdown:
         // kit::lower_thread_priority for the game itself.
         kit::PriorityRelease lower_priority = nullptr;
+        // Once granted, around each frame's work when the frames do better
+        // with that work at ordinary priority (kit::WorkPriority decides):
+        // kit::switch_thread_priority for the game itself.
+        kit::PrioritySwitch switch_priority = nullptr;
     };
 
     Game();
@@ -104,6 +108,7 @@ class Game {
     kit::KeyState held_keys_;
     kit::PriorityRequest raise_priority_;
     kit::PriorityRelease lower_priority_;
+    kit::PrioritySwitch switch_priority_;
     bool running_ = true;
 
   public:

@@ -12,6 +12,7 @@ int main(int, char**) {
         quarnex::Game::Options options;
         options.raise_priority = kit::raise_thread_priority;
         options.lower_priority = kit::lower_thread_priority;
+        options.switch_priority = kit::switch_thread_priority;
         quarnex::Game game(options);
         game.run();
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "kit/platform.h"
 #include "kit/surface.h"
 #include "kit/thread_priority.h"
+#include "kit/work_priority.h"
 #include "objects/constants.h"
 
 int main() {
@@ -17,9 +18,12 @@ int main() {
                                quarnex::SCREEN_HEIGHT);
         kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
         kit::FrameClock clock(quarnex::FPS);
-        kit::raise_thread_priority();
+        kit::WorkPriority work_priority(
+            kit::raise_thread_priority() ? kit::switch_thread_priority : kit::PrioritySwitch{},
+            clock.frequency());
         for (unsigned n = 0;; ++n) {
             clock.wait();
+            work_priority.work_begins(clock.now());
             for (const kit::Event& e : platform.poll_events()) {
                 if (e.type == kit::Event::Type::Quit) {
                     return 0;
@@ -27,6 +31,7 @@ int main() {
             }
             frame.fill({static_cast<std::uint8_t>(n), 0, 64});
             platform.present(frame);
+            work_priority.work_ends(clock.now());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarnex_floor: %s\n", e.what());

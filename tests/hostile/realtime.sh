@@ -54,7 +54,13 @@ check_granted() {
         sleep 0.1
     done
     local policies others limit
-    policies="$(thread_policies "$pid")"
+    # A frame thread may do its work at ordinary priority, should that serve
+    # its frames better, and wait at real time: read until it is seen waiting.
+    for ((i = 0; i < 20; i++)); do
+        policies="$(thread_policies "$pid")"
+        [ "${policies%%$'\n'*}" = "$pid:SCHED_RR|SCHED_RESET_ON_FORK" ] && break
+        sleep 0.05
+    done
     others="$(echo "$policies" | tail -n +2 | grep -E 'SCHED_(RR|FIFO)')"
     limit="$(awk '/Max realtime timeout/ {print $4, $5}' /proc/"$pid"/limits 2>/dev/null)"
     # A parameter expansion, not "echo | head": under pipefail head's early exit

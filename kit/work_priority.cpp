@@ -1,0 +1,78 @@
+#include "kit/work_priority.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kit {
+
+WorkPriority::WorkPriority(PrioritySwitch switch_to, std::uint64_t frequency)
+    : switch_to_(std::move(switch_to)), slack_(3 * frequency / 1000) {}
+
+void WorkPriority::work_begins(std::uint64_t now) {
+    began_ = now;
+    eased_ = !realtime_ && switch_to_ && switch_to_(false);
+    if (!realtime_ && !eased_) {
+        switch_to_ = nullptr;  // refused once, not asked again
+    }
+}
+
+void WorkPriority::work_ends(std::uint64_t now) {
+    if (eased_ && !switch_to_(true)) {
+        switch_to_ = nullptr;  // the frames go on at ordinary priority
+    }
+    record(now - began_);
+}
+
+void WorkPriority::record(std::uint64_t ticks) {
+    if (!switch_to_) {
+        return;  // nothing left to choose
+    }
+    works_[seen_++] = ticks;
+    if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated) {
+        const int other = slow_[realtime_ ? 1 : 0];
+        if (other < 0 || other < slow_now_) {
+            switch_ways();
+            return;
+        }
+    }
+    if (seen_ == kWindow) {
+        end_window();
+    }
+}
+
+void WorkPriority::end_window() {
+    std::array<std::uint64_t, kWindow> sorted = works_;
+    const auto middle = sorted.begin() + kWindow / 2;
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    // Slow: past the usual, whatever that is on this machine, by as much as
+    // makes a frame's interval stand out.
+    const std::uint64_t limit = *middle + slack_;
+    if (limit_ == 0) {
+        limit_ = limit;  // the first second, judged whole
+        slow_now_ = static_cast<int>(std::count_if(works_.begin(), works_.end(),
+                                                   [&](std::uint64_t w) { return w > limit; }));
+        if (slow_now_ > kSlowTolerated) {
+            switch_ways();
+            return;
+        }
+    }
+    limit_ = limit;
+    const std::size_t other = realtime_ ? 1 : 0;
+    if (slow_[other] >= 0 && ++age_[other] >= kTrustedWindows) {
+        slow_[other] = -1;  // the machine may have changed since: worth a new try
+    }
+    slow_[1 - other] = slow_now_;
+    age_[1 - other] = 0;
+    seen_ = 0;
+    slow_now_ = 0;
+}
+
+void WorkPriority::switch_ways() {
+    slow_[realtime_ ? 0 : 1] = slow_now_;
+    age_[realtime_ ? 0 : 1] = 0;
+    realtime_ = !realtime_;
+    seen_ = 0;
+    slow_now_ = 0;
+}
+
+}  // namespace kit
