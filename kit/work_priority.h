@@ -8,7 +8,7 @@
 
 namespace kit {
 
-// Decides, a second of frames at a time, whether a frame thread granted
+// Decides, from the frames of the last second, whether a frame thread granted
 // real-time priority also does each frame's work (input, update, drawing, the
 // present) at that priority, or only waits at it and works at ordinary
 // priority, and switches the thread around the work accordingly.
@@ -20,9 +20,8 @@ namespace kit {
 // ordinary ones beside the thread that wakes them), and waking the server on
 // another processor can take milliseconds: on a virtual machine, 6 ms in one
 // frame of eight. Which the machine is about to be is not known ahead, so the
-// frames tell: a second in which several take far longer than is usual for
-// them switches to the other way, at the frame that makes them too many, unless
-// that way did worse when last tried.
+// frames tell: the third frame in a second whose work runs 3 ms past the usual
+// switches to the other way, unless that way did worse when last tried.
 class WorkPriority {
   public:
     // `switch_to` moves the thread (kit::switch_thread_priority); without one,
