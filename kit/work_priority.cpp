@@ -29,7 +29,7 @@ void WorkPriority::record(std::uint64_t ticks) {
     }
     works_[seen_++] = ticks;
     if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated) {
-        const int other = slow_[realtime_ ? 1 : 0];
+        const int other = slow_[1 - way()];
         if (other < 0 || other < slow_now_) {
             switch_ways();
             return;
@@ -57,20 +57,21 @@ void WorkPriority::end_window() {
         }
     }
     limit_ = limit;
-    const std::size_t other = realtime_ ? 1 : 0;
+    const std::size_t other = 1 - way();
     if (slow_[other] >= 0 && ++age_[other] >= kTrustedWindows) {
         slow_[other] = -1;  // the machine may have changed since: worth a new try
     }
-    slow_[1 - other] = slow_now_;
-    age_[1 - other] = 0;
-    seen_ = 0;
-    slow_now_ = 0;
+    start_window();
 }
 
 void WorkPriority::switch_ways() {
-    slow_[realtime_ ? 0 : 1] = slow_now_;
-    age_[realtime_ ? 0 : 1] = 0;
+    start_window();
     realtime_ = !realtime_;
+}
+
+void WorkPriority::start_window() {
+    slow_[way()] = slow_now_;
+    age_[way()] = 0;
     seen_ = 0;
     slow_now_ = 0;
 }

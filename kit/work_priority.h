@@ -44,6 +44,9 @@ class WorkPriority {
     void record(std::uint64_t ticks);
     void end_window();
     void switch_ways();
+    // Keeps the way's result for the second that ends here, and starts anew.
+    void start_window();
+    std::size_t way() const { return realtime_ ? 0 : 1; }  // index of slow_, age_
 
     PrioritySwitch switch_to_;
     std::uint64_t slack_;  // what a frame's work may take beyond the usual: 3 ms
