@@ -28,7 +28,7 @@ void WorkPriority::record(std::uint64_t ticks) {
         return;  // nothing left to choose
     }
     works_[seen_++] = ticks;
-    if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated && may_leave()) {
+    if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated) {
         const int other = slow_[1 - way()];
         if (other < 0 || other < slow_now_) {
             switch_ways();
@@ -48,12 +48,14 @@ void WorkPriority::end_window() {
     // makes a frame's interval stand out.
     const std::uint64_t limit = *middle + slack_;
     if (limit_ == 0) {
-        // The first second, judged whole: at real time, it can only be the
-        // first of two bad seconds.
+        limit_ = limit;  // the first second, judged whole
         slow_now_ = static_cast<int>(std::count_if(works_.begin(), works_.end(),
                                                    [&](std::uint64_t w) { return w > limit; }));
+        if (slow_now_ > kSlowTolerated) {
+            switch_ways();
+            return;
+        }
     }
-    slow_before_ = slow_now_ > kSlowTolerated;
     limit_ = limit;
     const std::size_t other = 1 - way();
     if (slow_[other] >= 0 && ++age_[other] >= kTrustedWindows) {
@@ -62,12 +64,7 @@ void WorkPriority::end_window() {
     start_window();
 }
 
-bool WorkPriority::may_leave() const {
-    return !realtime_ || slow_before_;
-}
-
 void WorkPriority::switch_ways() {
-    slow_before_ = false;
     start_window();
     realtime_ = !realtime_;
 }

@@ -21,11 +21,7 @@ namespace kit {
 // another processor can take milliseconds: on a virtual machine, 6 ms in one
 // frame of eight. Which the machine is about to be is not known ahead, so the
 // frames tell: the third frame in a second whose work runs 3 ms past the usual
-// switches to the other way, unless that way did worse when last tried. Real
-// time, what was asked for, is left only in the second such second in a row:
-// the trouble with the display server lasts, while a single bad second is as
-// often the machine's hiccup, which the other way would only make worse on a
-// busy machine.
+// switches to the other way, unless that way did worse when last tried.
 class WorkPriority {
   public:
     // `switch_to` moves the thread (kit::switch_thread_priority); without one,
@@ -47,8 +43,6 @@ class WorkPriority {
   private:
     void record(std::uint64_t ticks);
     void end_window();
-    // Real time needs a bad second behind it; ordinary work does not.
-    bool may_leave() const;
     void switch_ways();
     // Keeps the way's result for the second that ends here, and starts anew.
     void start_window();
@@ -64,8 +58,7 @@ class WorkPriority {
     std::array<std::uint64_t, kWindow> works_{};
     std::size_t seen_ = 0;
     int slow_now_ = 0;
-    bool slow_before_ = false;  // the last full second had too many slow frames
-    std::uint64_t limit_ = 0;   // zero until known
+    std::uint64_t limit_ = 0;  // zero until known
     // Each way's slow frames in the last second it was tried (real time
     // first), and how many seconds ago that was; below zero when untried.
     std::array<int, 2> slow_{-1, -1};

@@ -56,73 +56,54 @@ TEST(WorkPriority, EvenFramesStayAtRealTimeWithoutSwitching) {
     EXPECT_TRUE(f.switches.empty());
 }
 
-// Real time is what was asked for, and a single second of slow frames there is
-// more often the machine's hiccup than the frames being kept from the display
-// server, which lasts: it takes a second like that before the one that leaves.
-TEST(WorkPriority, RealTimeIsLeftOnlyInTheSecondSecondInARowWithTooManySlowFrames) {
-    Frames f;
-    for (int s = 0; s < 10; ++s) {
-        f.second(s % 2 == 0 ? 20 : kTolerated);
-        EXPECT_TRUE(f.priority.realtime()) << "second " << s;
-    }
-    f.second(kTolerated + 1);  // a bad second...
-    f.run(kTolerated, kSlow);  // ...then, in the next, as many as tolerated
-    EXPECT_TRUE(f.priority.realtime());
-    f.run(1, kSlow);
-    EXPECT_FALSE(f.priority.realtime());
-    EXPECT_TRUE(f.switches.empty());
-    // From the next frame on the work is done at ordinary priority, back to
-    // real time for each wait.
-    f.run(3, kUsual);
-    EXPECT_EQ(f.switches, (std::vector<bool>{false, true, false, true, false, true}));
-}
-
-// The first second has no usual to go by until it ends, and is judged whole;
-// whatever it shows, real time is kept into the next.
-TEST(WorkPriority, TheFirstSecondIsJudgedWhole) {
+// The first second has no usual to go by until it ends, and is judged whole.
+TEST(WorkPriority, AFirstSecondWithTooManySlowFramesTriesOrdinaryWork) {
     struct Case {
         int slow;
         std::uint64_t slow_work;
-        bool bad;
+        bool realtime_after;
     } const cases[] = {
-        {kTolerated, kSlow, false},     // as many as tolerated
-        {kTolerated + 1, kSlow, true},  // one more
-        {20, 5, false},                 // at the limit is not slow
-        {kTolerated + 1, 400, true},    // however slow
-        {40, kSlow, false},             // most frames that long are the usual
+        {kTolerated, kSlow, true},       // as many as tolerated
+        {kTolerated + 1, kSlow, false},  // one more
+        {20, 5, true},                   // at the limit is not slow
+        {kTolerated + 1, 400, false},    // however slow
+        {40, kSlow, true},               // most frames that long are the usual
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slow << " frames of " << c.slow_work);
         Frames f;
         f.second(c.slow, c.slow_work);
-        EXPECT_TRUE(f.priority.realtime());
-        // The next second's third slow frame leaves real time only after a
-        // bad first one.
-        f.run(kTolerated + 1, kSlow);
-        EXPECT_EQ(f.priority.realtime(), !c.bad);
-        EXPECT_TRUE(f.switches.empty());
+        EXPECT_EQ(f.priority.realtime(), c.realtime_after);
+        EXPECT_TRUE(f.switches.empty()) << "the second that decided ran as it began";
     }
 }
 
-// Ordinary work, though, goes back to real time at the first second with one
-// slow frame too many: that is what the grant was asked for.
+// Later, the frame that makes one too many switches, and from the next frame
+// on the work is done at ordinary priority, back to real time for each wait.
+TEST(WorkPriority, TheSlowFrameTooManySwitchesAtOnce) {
+    Frames f;
+    f.second(0);
+    f.run(kTolerated, kSlow);
+    EXPECT_TRUE(f.priority.realtime());
+    f.run(1, kSlow);
+    EXPECT_FALSE(f.priority.realtime());
+    EXPECT_TRUE(f.switches.empty());
+    f.run(3, kUsual);
+    EXPECT_EQ(f.switches, (std::vector<bool>{false, true, false, true, false, true}));
+}
+
 TEST(WorkPriority, GoesBackOnlyToTheWayThatDidBetterUntilThatResultIsOld) {
     Frames f;
-    f.second(kTolerated + 1);
+    f.second(0);
     f.run(kTolerated + 1, kSlow);  // real time: one slow frame too many
     ASSERT_FALSE(f.priority.realtime());
     f.run(kTolerated + 1, kSlow);  // ordinary: as slow, no better
     EXPECT_FALSE(f.priority.realtime());
     f.run(1, kSlow);  // now worse than real time
     ASSERT_TRUE(f.priority.realtime());
-    // Back at real time, the bad second behind it was ordinary's: even worse
-    // than ordinary did, one second does not leave real time again.
-    f.second(kTolerated + 3);
-    EXPECT_TRUE(f.priority.realtime());
-    // Real time, with one slow frame too many every second, still beats
-    // ordinary for as long as ordinary's result is trusted (the second above
-    // counts); then ordinary is tried again.
-    for (int s = 1; s < WorkPriority::kTrustedWindows; ++s) {
+    // Real time, one slow frame too many a second, still beats ordinary for
+    // as long as ordinary's result is trusted; then ordinary is tried again.
+    for (int s = 0; s < WorkPriority::kTrustedWindows; ++s) {
         f.second(kTolerated + 1);
         EXPECT_TRUE(f.priority.realtime()) << "second " << s;
     }
