@@ -47,8 +47,9 @@ void WorkPriority::end_window() {
     // Slow: past the usual, whatever that is on this machine, by as much as
     // makes a frame's interval stand out.
     const std::uint64_t limit = *middle + slack_;
-    if (limit_ == 0) {
-        limit_ = limit;  // the first second, judged whole
+    const bool first = limit_ == 0;
+    limit_ = limit;
+    if (first) {  // judged whole, having had no usual to go by
         slow_now_ = static_cast<int>(std::count_if(works_.begin(), works_.end(),
                                                    [&](std::uint64_t w) { return w > limit; }));
         if (slow_now_ > kSlowTolerated) {
@@ -56,7 +57,6 @@ void WorkPriority::end_window() {
             return;
         }
     }
-    limit_ = limit;
     const std::size_t other = 1 - way();
     if (slow_[other] >= 0 && ++age_[other] >= kTrustedWindows) {
         slow_[other] = -1;  // the machine may have changed since: worth a new try
