@@ -9,11 +9,11 @@ namespace quarnex {
 namespace {
 constexpr double CAPSULE_CHANCE = 0.25;
 constexpr std::array<int, 3> SHIP_VALUES{100, 200, 300};
-constexpr std::array<const char*, 2> CAPSULE_KINDS{"shield", "multi"};
+constexpr std::array<PowerUpKind, 2> CAPSULE_KINDS{PowerUpKind::Shield, PowerUpKind::Multi};
 }  // namespace
 
 void Game::drop_power_up(const kit::Rect& from) {
-    const char* kind = rng_.choice<const char*>(CAPSULE_KINDS);
+    const PowerUpKind kind = rng_.choice<PowerUpKind>(CAPSULE_KINDS);
     auto capsule = std::make_shared<PowerUp>(from.centerx(), from.bottom(), kind, *font_capsule);
     powerups.add(capsule);
     all_sprites.add(capsule);
@@ -50,8 +50,8 @@ void Game::hit_aliens_and_ship() {
 
 void Game::pick_up_power_ups() {
     for (const auto& capsule : kit::collide_with_group(*player, powerups, true)) {
-        sounds->play("powerup");
-        if (capsule->kind == "shield") {
+        sounds->play(Sound::Powerup);
+        if (capsule->kind == PowerUpKind::Shield) {
             player->is_shielded = true;
         } else {
             player->multi_shot_timer = Player::MULTI_SHOT_FRAMES;  // restarts, never adds
@@ -67,7 +67,7 @@ void Game::hit_cannon() {
     if (player->is_shielded) {
         player->is_shielded = false;
         trigger_shake(8);
-        sounds->play("explosion");
+        sounds->play(Sound::Explosion);
         return;
     }
     --lives;

@@ -132,7 +132,7 @@ void Game::start_new_game() {
 }
 
 void Game::explode(int x, int y, kit::Color color) {
-    sounds->play("explosion");
+    sounds->play(Sound::Explosion);
     for (int i = 0; i < 15; ++i) {
         auto p = std::make_shared<Particle>(x, y, color, rng_);
         particles.add(p);

@@ -32,7 +32,7 @@ void Game::update_logic() {
 }
 
 void Game::fire_shot() {
-    sounds->play("laser");
+    sounds->play(Sound::Laser);
     const int x = player->rect.centerx();
     const int y = player->rect.top();
     auto fire = [&](kit::Color color, int angle) {
@@ -58,7 +58,7 @@ void Game::let_mystery_ship_arrive() {
         auto ship = std::make_shared<MysteryShip>(rng_);
         ufo_group.add(ship);
         all_sprites.add(ship);
-        sounds->play("ufo");
+        sounds->play(Sound::Ufo);
     }
 }
 
@@ -99,7 +99,7 @@ void Game::alien_fire() {
                                            pace::alien_bullet_speed(wave), RED);
     alien_bullets.add(bullet);
     all_sprites.add(bullet);
-    sounds->play("alien_laser");
+    sounds->play(Sound::AlienLaser);
 }
 
 }  // namespace quarnex

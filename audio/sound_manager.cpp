@@ -39,13 +39,13 @@ SoundManager::SoundManager(kit::Random& rng) {
         return;
     }
     audio_open_ = true;
-    for (std::string_view key : synth::SOUND_KEYS) {
-        Mix_Chunk* chunk = load_chunk(synth::wav_image(synth::make_samples(key, rng)));
+    for (Sound sound : ALL_SOUNDS) {
+        Mix_Chunk* chunk = load_chunk(synth::wav_image(synth::make_samples(sound, rng)));
         if (!chunk) {
             fail();  // the remaining sounds are not attempted
             return;
         }
-        sounds_.emplace(std::string(key), chunk);
+        sounds_[index_of(sound)] = chunk;
     }
 }
 
@@ -54,8 +54,8 @@ SoundManager::~SoundManager() {
         // No channel may still be reading a chunk when it is freed.
         Mix_HaltChannel(-1);
     }
-    for (auto& [key, chunk] : sounds_) {
-        Mix_FreeChunk(chunk);
+    for (Mix_Chunk* chunk : sounds_) {
+        Mix_FreeChunk(chunk);  // does nothing for one never built
     }
     if (audio_open_) {
         Mix_CloseAudio();
@@ -71,32 +71,14 @@ void SoundManager::fail() {
     enabled_ = false;
 }
 
-void SoundManager::play(std::string_view key) {
-    auto it = requests_.find(key);
-    if (it == requests_.end()) {
-        requests_.emplace(std::string(key), 1);
-    } else {
-        ++it->second;
-    }
+void SoundManager::play(Sound sound) {
+    ++requests_[index_of(sound)];
     if (!enabled_) {
         return;
     }
-    const auto sound = sounds_.find(key);
-    if (sound == sounds_.end()) {
-        return;
-    }
-    // -1 when every channel is busy: the request is simply dropped.
-    Mix_PlayChannel(-1, sound->second, 0);
-}
-
-int SoundManager::requests(std::string_view key) const {
-    auto it = requests_.find(key);
-    return it == requests_.end() ? 0 : it->second;
-}
-
-const Mix_Chunk* SoundManager::chunk(std::string_view key) const {
-    auto it = sounds_.find(key);
-    return it == sounds_.end() ? nullptr : it->second;
+    // Enabled means every effect was built. The channel is -1 when every one
+    // is busy: the request is simply dropped.
+    Mix_PlayChannel(-1, sounds_[index_of(sound)], 0);
 }
 
 }  // namespace quarnex

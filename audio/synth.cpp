@@ -1,6 +1,7 @@
 #include "audio/synth.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace quarnex::synth {
 namespace {
@@ -64,17 +65,19 @@ Samples ufo() {
         25000, [](double i) { return std::sin(i * (0.08 + std::sin(i * 0.01) * 0.03)) * 6000.0; });
 }
 
-Samples make_samples(std::string_view key, kit::Random& rng) {
-    if (key == "laser")
-        return laser();
-    if (key == "explosion")
-        return explosion(rng);
-    if (key == "powerup")
-        return powerup();
-    if (key == "alien_laser")
-        return alien_laser();
-    if (key == "ufo")
-        return ufo();
+Samples make_samples(Sound sound, kit::Random& rng) {
+    switch (sound) {
+        case Sound::Laser:
+            return laser();
+        case Sound::Explosion:
+            return explosion(rng);
+        case Sound::Powerup:
+            return powerup();
+        case Sound::AlienLaser:
+            return alien_laser();
+        case Sound::Ufo:
+            return ufo();
+    }
     return {};
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
+#include "audio/sound.h"
 #include "kit/random.h"
 
 // The five effects as plain sample arrays and the WAV image they are handed to
@@ -16,11 +15,6 @@ namespace quarnex::synth {
 inline constexpr int SAMPLE_RATE = 44100;
 inline constexpr int WAV_HEADER_BYTES = 44;
 
-// In the order they are built at start; "explosion" draws from the generator,
-// so building them in another order would change every later draw.
-inline constexpr std::array<std::string_view, 5> SOUND_KEYS = {"laser", "explosion", "powerup",
-                                                               "alien_laser", "ufo"};
-
 using Samples = std::vector<std::int16_t>;
 
 Samples laser();
@@ -30,9 +24,8 @@ Samples powerup();
 Samples alien_laser();
 Samples ufo();
 
-// The samples of the effect named by key; empty for an unknown key. Only
-// "explosion" uses rng.
-Samples make_samples(std::string_view key, kit::Random& rng);
+// The samples of the effect; only the explosion uses rng.
+Samples make_samples(Sound sound, kit::Random& rng);
 
 // A 16-bit PCM mono WAV image at SAMPLE_RATE: the 44-byte header, then the
 // samples little-endian.

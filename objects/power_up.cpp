@@ -9,10 +9,9 @@
 
 namespace quarnex {
 
-PowerUp::PowerUp(int x, int y, std::string kind_text, const kit::Font& font)
-    : kind(std::move(kind_text)) {
+PowerUp::PowerUp(int x, int y, PowerUpKind kind_given, const kit::Font& font) : kind(kind_given) {
     image = kit::Surface(SIZE, SIZE, kit::Surface::Alpha::PerPixel);
-    const bool shield = kind == "shield";
+    const bool shield = kind == PowerUpKind::Shield;
     const kit::Color color = shield ? CYAN : YELLOW;
     std::array<kit::PointF, 6> hexagon;
     for (int i = 0; i < 6; ++i) {

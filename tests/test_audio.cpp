@@ -34,7 +34,7 @@ std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 TEST(Synth, TonesMatchTheirKnownSamples) {
     struct Case {
-        std::string_view key;
+        Sound sound;
         std::size_t n;
         std::vector<int> first;  // leading samples
         std::vector<int> last;   // trailing samples, empty when not fixed
@@ -45,28 +45,28 @@ TEST(Synth, TonesMatchTheirKnownSamples) {
         std::vector<std::pair<int, int>> along;
     };
     const Case cases[] = {
-        {"laser",
+        {Sound::Laser,
          8000,
          {0, 1494, 2953, 4346, 5641, 6809, 7824, 8662},
          {4, 3, 2, 1},
          9961,
          10,
          {{1000, 773}, {2500, -6854}, {5000, -3423}, {7000, 931}}},
-        {"powerup",
+        {Sound::Powerup,
          12000,
          {0, 399, 798, 1195, 1590, 1980, 2365, 2745},
          {0, 0, 0, 0},
          7978,
          31,
          {{1000, -2235}, {3000, 5672}, {6000, 1049}, {9000, -439}}},
-        {"alien_laser",
+        {Sound::AlienLaser,
          3000,
          {0, 4302, 5993, 4048, -349, -4533, -5965, -3778},
          {1, -3, -3, -1},
          5993,
          2,
          {{500, -4254}, {1500, -264}, {2500, 930}}},
-        {"ufo",
+        {Sound::Ufo,
          25000,
          {0, 481, 963, 1441, 1914, 2377, 2827, 3261},
          {},
@@ -76,8 +76,8 @@ TEST(Synth, TonesMatchTheirKnownSamples) {
     };
     kit::Random rng(1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key));
-        const synth::Samples s = synth::make_samples(c.key, rng);
+        SCOPED_TRACE(testing::Message() << "sound " << index_of(c.sound));
+        const synth::Samples s = synth::make_samples(c.sound, rng);
         ASSERT_EQ(s.size(), c.n);
         EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 8), c.first);
         if (!c.last.empty()) {
@@ -133,19 +133,13 @@ TEST(Synth, ExplosionIsFadingNoiseDrawnOncePerSampleInOrder) {
     EXPECT_NE(synth::explosion(other), s);
 }
 
-TEST(Synth, UnknownKeyGivesNothing) {
-    kit::Random rng(1);
-    EXPECT_TRUE(synth::make_samples("boom", rng).empty());
-}
-
 TEST(Synth, WavImagesAreStandardMonoPcm) {
     kit::Random rng(3);
     const std::size_t sizes[] = {8000, 15000, 12000, 3000, 25000};
     std::size_t total = 0;
-    for (std::size_t k = 0; k < synth::SOUND_KEYS.size(); ++k) {
-        const std::string_view key = synth::SOUND_KEYS[k];
-        SCOPED_TRACE(std::string(key));
-        const synth::Samples s = synth::make_samples(key, rng);
+    for (std::size_t k = 0; k < ALL_SOUNDS.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "sound " << k);
+        const synth::Samples s = synth::make_samples(ALL_SOUNDS[k], rng);
         ASSERT_EQ(s.size(), sizes[k]);
         total += s.size();
         const std::vector<std::uint8_t> wav = synth::wav_image(s);
@@ -256,10 +250,10 @@ TEST_F(SoundManagerTest, LoadsEveryEffectQuietlyAndReleasesTheDevice) {
         // The chunks hold exactly the synthesized samples; the noise came from
         // the generator that was passed in, which spent one draw per sample.
         kit::Random replay(7);
-        for (std::string_view key : synth::SOUND_KEYS) {
-            SCOPED_TRACE(std::string(key));
-            const synth::Samples expected = synth::make_samples(key, replay);
-            const Mix_Chunk* chunk = sounds.chunk(key);
+        for (Sound sound : ALL_SOUNDS) {
+            SCOPED_TRACE(testing::Message() << "sound " << index_of(sound));
+            const synth::Samples expected = synth::make_samples(sound, replay);
+            const Mix_Chunk* chunk = sounds.chunk(sound);
             ASSERT_NE(chunk, nullptr);
             ASSERT_EQ(chunk->alen, 2 * expected.size());
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
@@ -267,7 +261,6 @@ TEST_F(SoundManagerTest, LoadsEveryEffectQuietlyAndReleasesTheDevice) {
             EXPECT_EQ(chunk->volume, MIX_MAX_VOLUME);
         }
         EXPECT_EQ(rng.random(), replay.random());
-        EXPECT_EQ(sounds.chunk("boom"), nullptr);
     }
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -283,19 +276,16 @@ TEST_F(SoundManagerTest, TakesTheFirstFreeChannelAndDropsRequestsWhenAllAreBusy)
     SoundManager sounds(rng);
     ASSERT_TRUE(sounds.enabled());
     freeze_output();
-    const Mix_Chunk* ufo = sounds.chunk("ufo");
-    const Mix_Chunk* laser = sounds.chunk("laser");
+    const Mix_Chunk* ufo = sounds.chunk(Sound::Ufo);
+    const Mix_Chunk* laser = sounds.chunk(Sound::Laser);
 
-    sounds.play("no_such_sound");
     EXPECT_EQ(Mix_Playing(-1), 0);
-    EXPECT_EQ(sounds.requests("no_such_sound"), 1);
-
     for (int k = 0; k < 8; ++k) {
-        sounds.play("ufo");
+        sounds.play(Sound::Ufo);
         EXPECT_EQ(Mix_Playing(k), 1) << "channel " << k;
         EXPECT_EQ(Mix_GetChunk(k), ufo) << "channel " << k;
     }
-    sounds.play("laser");  // a ninth: nowhere to go
+    sounds.play(Sound::Laser);  // a ninth: nowhere to go
     EXPECT_EQ(Mix_Playing(-1), 8);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(Mix_GetChunk(k), ufo) << "channel " << k;
@@ -303,11 +293,11 @@ TEST_F(SoundManagerTest, TakesTheFirstFreeChannelAndDropsRequestsWhenAllAreBusy)
 
     Mix_HaltChannel(3);
     EXPECT_EQ(Mix_Playing(-1), 7);
-    sounds.play("laser");
+    sounds.play(Sound::Laser);
     EXPECT_EQ(Mix_Playing(-1), 8);
     EXPECT_EQ(Mix_GetChunk(3), laser);
-    EXPECT_EQ(sounds.requests("laser"), 2);
-    EXPECT_EQ(sounds.requests("ufo"), 8);
+    EXPECT_EQ(sounds.requests(Sound::Laser), 2);
+    EXPECT_EQ(sounds.requests(Sound::Ufo), 8);
 }
 
 TEST(SoundManagerWithoutDevice, SaysSoOnceAndStaysSilent) {
@@ -321,14 +311,14 @@ TEST(SoundManagerWithoutDevice, SaysSoOnceAndStaysSilent) {
         EXPECT_NE(reason.find("nonexistent"), std::string::npos) << reason;
         EXPECT_EQ(out, "Audio Initialization Failed: " + reason + "\n");
         EXPECT_FALSE(sounds.enabled());
-        for (std::string_view key : synth::SOUND_KEYS) {
-            EXPECT_EQ(sounds.chunk(key), nullptr) << key;
+        for (Sound sound : ALL_SOUNDS) {
+            EXPECT_EQ(sounds.chunk(sound), nullptr) << "sound " << index_of(sound);
         }
         // Requests are still counted, and nothing more is printed for them.
         testing::internal::CaptureStdout();
-        sounds.play("laser");
-        sounds.play("laser");
-        EXPECT_EQ(sounds.requests("laser"), 2);
+        sounds.play(Sound::Laser);
+        sounds.play(Sound::Laser);
+        EXPECT_EQ(sounds.requests(Sound::Laser), 2);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
     // No sound was built, so the generator was never drawn from.
@@ -356,5 +346,5 @@ TEST(SilentGame, PlaysOnNormallyWithoutAnAudioDevice) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(game.state, STATE_PLAYING);
     EXPECT_EQ(game.total_shots, 1);
-    EXPECT_EQ(game.sound_manager().requests("laser"), 1);
+    EXPECT_EQ(game.sound_manager().requests(Sound::Laser), 1);
 }

@@ -36,7 +36,7 @@ class PinnedFrame : public GameTest {
         game.rng().seed(seed);
         game.update_logic();
     }
-    int requests(const char* key) { return game.sound_manager().requests(key); }
+    int requests(Sound sound) { return game.sound_manager().requests(sound); }
 };
 
 }  // namespace
@@ -61,18 +61,18 @@ TEST_F(PinnedFrame, AShipArrivesBelowItsChanceFromTheSideItsPickGives) {
         });
         game.reset_level();
         hold_march();
-        const int warbles = requests("ufo");
+        const int warbles = requests(Sound::Ufo);
         frame_from(seed);
         const auto ship = game.ufo_group.sprite();
         if (c.side_pick < 0) {
             EXPECT_EQ(ship, nullptr) << "seed " << seed;
-            EXPECT_EQ(requests("ufo"), warbles);
+            EXPECT_EQ(requests(Sound::Ufo), warbles);
             continue;
         }
         ASSERT_NE(ship, nullptr) << "seed " << seed;
         EXPECT_EQ(ship->rect.topleft(), (kit::Point{c.x, 50})) << "seed " << seed;
         EXPECT_EQ(ship->speed, c.speed);
-        EXPECT_EQ(requests("ufo"), warbles + 1);
+        EXPECT_EQ(requests(Sound::Ufo), warbles + 1);
     }
 }
 
@@ -118,14 +118,14 @@ TEST_F(PinnedFrame, AliensFireBelowTheirWavesChanceAndTheShotFallsAtItsSpeed) {
                 return n == 1 || (shooter != n - 1 && shooter % 11 != 0);
             });
             at_wave(c.wave, c.alive);
-            const int zaps = requests("alien_laser");
+            const int zaps = requests(Sound::AlienLaser);
             frame_from(seed);
             if (!fires) {
                 EXPECT_TRUE(game.alien_bullets.empty()) << label << ", seed " << seed;
                 continue;
             }
             ASSERT_EQ(game.alien_bullets.size(), 1u) << label << ", seed " << seed;
-            EXPECT_EQ(requests("alien_laser"), zaps + 1);
+            EXPECT_EQ(requests(Sound::AlienLaser), zaps + 1);
             // Centred on the shooter, on its bottom edge.
             const auto shot = game.alien_bullets.view().front();
             EXPECT_EQ(shot->rect.centerx(), 90 + 55 * (shooter % 11) + 21) << label;
@@ -150,7 +150,7 @@ TEST_F(PinnedFrame, AWholeRunOfFramesFiresAndSendsShipsWhereTheDrawsSay) {
     };
     for (const Case& c : {Case{1, 0.0115, 72}, Case{10, 0.025, 180}}) {
         at_wave(c.wave, 55);
-        const int warbles = requests("ufo");
+        const int warbles = requests(Sound::Ufo);
         const std::uint64_t seed = 77;
         Draws d(seed);
         game.rng().seed(seed);
@@ -180,19 +180,19 @@ TEST_F(PinnedFrame, AWholeRunOfFramesFiresAndSendsShipsWhereTheDrawsSay) {
             }
         }
         EXPECT_GT(shots, 3) << "wave " << c.wave;  // the run has something to compare
-        EXPECT_EQ(requests("ufo"), warbles + ships) << "wave " << c.wave;
+        EXPECT_EQ(requests(Sound::Ufo), warbles + ships) << "wave " << c.wave;
     }
 }
 
 TEST_F(PinnedFrame, TopRowKillsDropACapsuleBelowAQuarterOfTheKindPicked) {
     struct Case {
         double low, high;  // the capsule draw
-        int kind;          // the pick from ("shield", "multi"); -1 for none
+        int kind;          // the pick from (shield, multi); -1 for none
     };
     const Case cases[] = {
         {0.247, 0.25, 0}, {0.247, 0.25, 1}, {0.0, 0.01, 1}, {0.25, 0.253, -1}, {0.29, 0.30, -1},
     };
-    const char* kinds[] = {"shield", "multi"};
+    const PowerUpKind kinds[] = {PowerUpKind::Shield, PowerUpKind::Multi};
     for (const Case& c : cases) {
         const std::uint64_t seed = seed_where([&](Draws& d) {
             if (d.chance() < SHIP_CHANCE || d.chance() < WAVE1_FIRE)
@@ -247,7 +247,8 @@ TEST_F(PinnedFrame, KillsBelowTheTopRowDrawNoCapsuleChance) {
     EXPECT_FALSE(lower->alive());
     EXPECT_FALSE(upper->alive());
     ASSERT_EQ(game.powerups.size(), 1u) << "seed " << seed;
-    EXPECT_EQ(game.powerups.view().front()->kind, kind == 0 ? "shield" : "multi");
+    EXPECT_EQ(game.powerups.view().front()->kind,
+              kind == 0 ? PowerUpKind::Shield : PowerUpKind::Multi);
     EXPECT_EQ(game.powerups.view().front()->rect.center(), (kit::Point{441, 104}));
 }
 
@@ -271,12 +272,12 @@ TEST_F(PinnedFrame, OnlyTheTopRowEverDropsCapsules) {
 TEST_F(PinnedFrame, ADownedShipIsWorthItsPickedValueAndAlwaysDropsACapsule) {
     struct Case {
         int value_pick, kind_pick, value;
-        const char* kind;
+        PowerUpKind kind;
     };
     const Case cases[] = {
-        {0, 1, 100, "multi"},
-        {1, 0, 200, "shield"},
-        {2, 1, 300, "multi"},
+        {0, 1, 100, PowerUpKind::Multi},
+        {1, 0, 200, PowerUpKind::Shield},
+        {2, 1, 300, PowerUpKind::Multi},
     };
     int downed = 0;
     for (const Case& c : cases) {

@@ -22,7 +22,7 @@ class CollisionTest : public GameTest {
         game.all_sprites.add(b);
         return b;
     }
-    std::shared_ptr<PowerUp> capsule_on_cannon(const char* kind) {
+    std::shared_ptr<PowerUp> capsule_on_cannon(PowerUpKind kind) {
         auto p = std::make_shared<PowerUp>(
             game.player->rect.centerx(), game.player->rect.centery() - 3, kind, *game.font_capsule);
         game.powerups.add(p);
@@ -30,7 +30,7 @@ class CollisionTest : public GameTest {
         return p;
     }
     void rules() { game.update_logic(); }
-    int explosions() { return game.sound_manager().requests("explosion"); }
+    int explosions() { return game.sound_manager().requests(Sound::Explosion); }
 };
 
 }  // namespace
@@ -119,20 +119,20 @@ TEST_F(CollisionTest, AlienShotsBreakBlocksBeforeReachingTheCannon) {
 }
 
 TEST_F(CollisionTest, AShieldCaughtInTheFrameOfAHitAbsorbsIt) {
-    capsule_on_cannon("shield");
+    capsule_on_cannon(PowerUpKind::Shield);
     alien_shot_on_cannon();
     rules();
     EXPECT_EQ(game.lives, 3);
     EXPECT_FALSE(game.player->is_shielded);
     EXPECT_EQ(game.shake_amount, 8);
-    EXPECT_EQ(game.sound_manager().requests("powerup"), 1);
+    EXPECT_EQ(game.sound_manager().requests(Sound::Powerup), 1);
     EXPECT_EQ(explosions(), 1);
     EXPECT_TRUE(game.particles.empty());  // a broken shield makes no particles
 }
 
 TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
     game.player->rect.x = 99;  // first, so that the capsule lands on the cannon where it stands
-    capsule_on_cannon("multi");
+    capsule_on_cannon(PowerUpKind::Multi);
     alien_shot_on_cannon();
     rules();
     EXPECT_EQ(game.lives, 2);
@@ -146,14 +146,14 @@ TEST_F(CollisionTest, AMultiShotCaughtInTheFrameOfALostLifeIsLost) {
 
 TEST_F(CollisionTest, AMultiShotPickupRestartsTheTimer) {
     game.player->multi_shot_timer = 100;
-    capsule_on_cannon("multi");
+    capsule_on_cannon(PowerUpKind::Multi);
     rules();
     EXPECT_EQ(game.player->multi_shot_timer, 450);
-    capsule_on_cannon("shield");
-    capsule_on_cannon("shield");
+    capsule_on_cannon(PowerUpKind::Shield);
+    capsule_on_cannon(PowerUpKind::Shield);
     rules();
     EXPECT_TRUE(game.player->is_shielded);
-    EXPECT_EQ(game.sound_manager().requests("powerup"), 3);
+    EXPECT_EQ(game.sound_manager().requests(Sound::Powerup), 3);
 }
 
 TEST_F(CollisionTest, ThreeHitsInOneFrameCostOneLife) {

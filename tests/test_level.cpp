@@ -75,7 +75,7 @@ TEST_F(GameTest, ANewLevelDropsEverythingInFlightButKeepsScoreAndShake) {
     auto ship = std::make_shared<MysteryShip>(game.rng());
     game.ufo_group.add(ship);
     game.all_sprites.add(ship);
-    auto capsule = std::make_shared<PowerUp>(300, 300, "multi", *game.font_capsule);
+    auto capsule = std::make_shared<PowerUp>(300, 300, PowerUpKind::Multi, *game.font_capsule);
     game.powerups.add(capsule);
     game.all_sprites.add(capsule);
     auto zap = std::make_shared<Bullet>(500, 300, 4.4, RED);

@@ -239,7 +239,7 @@ TEST_F(GameTest, MysteryShipArrivesWithItsWarbleAndFliesAlone) {
         ++frames;
     }
     ASSERT_FALSE(game.ufo_group.empty());
-    EXPECT_EQ(game.sound_manager().requests("ufo"), 1);
+    EXPECT_EQ(game.sound_manager().requests(Sound::Ufo), 1);
     const auto ship = game.ufo_group.sprite();
     EXPECT_EQ(game.all_sprites.view().back(), ship);
     const int x = ship->rect.x;

@@ -189,22 +189,22 @@ TEST(MysteryShip, PictureIsThreeEllipses) {
 TEST(PowerUp, KindsLookAndFallAsTheyShould) {
     const kit::Font font = kit::Font::find("Arial", true, 16);
     struct Case {
-        const char* kind;
+        PowerUpKind kind;
         kit::Color color;
     };
-    for (const Case& c : {Case{"shield", CYAN}, Case{"multi", YELLOW}, Case{"bogus", YELLOW}}) {
+    for (const Case& c : {Case{PowerUpKind::Shield, CYAN}, Case{PowerUpKind::Multi, YELLOW}}) {
         PowerUp p(100, 585, c.kind, font);
         EXPECT_EQ(p.rect, (kit::Rect{85, 570, 30, 30}));
-        EXPECT_EQ(p.image.get_at(28, 15), c.color) << c.kind;  // right corner of the hexagon
+        EXPECT_EQ(p.image.get_at(28, 15), c.color);  // right corner of the hexagon
         EXPECT_EQ(p.image.get_at(0, 0).a, 0);
         int letter = 0;  // the letter's pixels lie inside the hexagon
         for (int y = 8; y < 24; ++y)
             for (int x = 9; x < 22; ++x)
                 letter += p.image.get_at(x, y).a > 0;
-        EXPECT_GT(letter, 10) << c.kind;
+        EXPECT_GT(letter, 10);
     }
     kit::SpriteGroup<PowerUp> g;
-    auto p = std::make_shared<PowerUp>(100, 585, "multi", font);
+    auto p = std::make_shared<PowerUp>(100, 585, PowerUpKind::Multi, font);
     g.add(p);
     int updates = 0;
     while (p->alive()) {

@@ -205,12 +205,12 @@ TEST(Pictures, MysteryShipIsThreeEllipsesOnClear) {
 TEST(Pictures, CapsuleIsAHexagonWithItsLetterAtAFixedCorner) {
     const kit::Font font = kit::Font::find("Arial", true, 16);
     struct Case {
-        const char* kind;
+        PowerUpKind kind;
         kit::Color color;
         const char* letter;
     };
-    for (const Case& c : {Case{"shield", ref::CYAN, "S"}, Case{"multi", ref::YELLOW, "M"},
-                          Case{"other", ref::YELLOW, "M"}}) {
+    for (const Case& c :
+         {Case{PowerUpKind::Shield, ref::CYAN, "S"}, Case{PowerUpKind::Multi, ref::YELLOW, "M"}}) {
         std::array<kit::PointF, 6> corners;
         for (int i = 0; i < 6; ++i) {
             const double a = i * std::numbers::pi / 3;
@@ -220,8 +220,8 @@ TEST(Pictures, CapsuleIsAHexagonWithItsLetterAtAFixedCorner) {
         draw::polygon_outline(want, corners, c.color, 2);
         want.blit(font.render(c.letter, c.color), 9, 6);
         const PowerUp capsule(300, 200, c.kind, font);
-        expect_same_picture(capsule.image, want, c.kind);
-        EXPECT_EQ(capsule.rect, (kit::Rect{285, 185, 30, 30})) << c.kind;
+        expect_same_picture(capsule.image, want, c.letter);
+        EXPECT_EQ(capsule.rect, (kit::Rect{285, 185, 30, 30})) << c.letter;
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(GameTest, SingleShotsStopAtThreeInFlightButTheSoundStillPlays) {
         press(Key::Space);
     EXPECT_EQ(game.player_bullets.size(), 3u);
     EXPECT_EQ(game.total_shots, 3);
-    EXPECT_EQ(game.sound_manager().requests("laser"), 4);
+    EXPECT_EQ(game.sound_manager().requests(Sound::Laser), 4);
     const auto first = game.player_bullets.view().front();
     // Fired at x 375, first drawn after one move of 10 pixels.
     EXPECT_EQ(first->rect.w, 12);

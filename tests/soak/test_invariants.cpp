@@ -60,7 +60,8 @@ TEST(Checker, NamesEveryBrokenRule) {
          "in 0 groups"},
         {"a group member missing from all_sprites",
          [](Session& t) {
-             t.game.powerups.add(std::make_shared<PowerUp>(400, 300, "multi", *t.game.font_main));
+             t.game.powerups.add(
+                 std::make_shared<PowerUp>(400, 300, PowerUpKind::Multi, *t.game.font_main));
              return FrameInput{};
          },
          "missing from all_sprites"},
@@ -245,8 +246,8 @@ TEST(Checker, NamesEveryBrokenRule) {
              // capsule falls from the lower one (3 px above it, since it moves
              // in the frame's update).
              const kit::Rect below = t.game.aliens.view()[11]->rect;
-             auto capsule = std::make_shared<PowerUp>(below.centerx(), below.bottom() - 3, "shield",
-                                                      *t.game.font_main);
+             auto capsule = std::make_shared<PowerUp>(below.centerx(), below.bottom() - 3,
+                                                      PowerUpKind::Shield, *t.game.font_main);
              t.game.aliens.view()[11]->kill();
              t.game.aliens.view()[0]->kill();
              t.game.score += 50;
@@ -271,8 +272,8 @@ TEST(Checker, NamesEveryBrokenRule) {
 TEST_F(CheckerTest, ACapsuleFallsFromATopRowAlien) {
     start();
     const kit::Rect top = game.aliens.view()[4]->rect;
-    auto capsule =
-        std::make_shared<PowerUp>(top.centerx(), top.bottom() - 3, "multi", *game.font_main);
+    auto capsule = std::make_shared<PowerUp>(top.centerx(), top.bottom() - 3, PowerUpKind::Multi,
+                                             *game.font_main);
     game.aliens.view()[4]->kill();
     game.score += 30;
     game.total_hits += 1;
