@@ -26,9 +26,17 @@ std::string fonts_folder() {
 
 // Copies of the prefix's own font files under new names, registered as a
 // user's fonts, so each case knows exactly which file must come back.
+// CTest runs each case in a process of its own, side by side, and they all
+// write the same key and folder: a named mutex lets one case at a time hold
+// them, or one case's tear-down takes away the fonts another is looking up.
 class UserFonts : public testing::Test {
   protected:
     void SetUp() override {
+        lock_ = CreateMutexW(nullptr, FALSE, L"Local\\quarnex-user-fonts-test");
+        ASSERT_NE(lock_, nullptr);
+        // Abandoned means a case before this one died holding it: still ours.
+        const DWORD waited = WaitForSingleObject(lock_, 60000);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         dir_ = std::string(temp) + "quarnex-font-test\\";
@@ -53,6 +61,10 @@ class UserFonts : public testing::Test {
             DeleteFileA(file.c_str());
         }
         RemoveDirectoryA(dir_.c_str());
+        if (lock_ != nullptr) {
+            ReleaseMutex(lock_);
+            CloseHandle(lock_);
+        }
     }
 
     std::string path(const std::string& file) const { return dir_ + file; }
@@ -71,6 +83,7 @@ class UserFonts : public testing::Test {
         names_.push_back(name);
     }
 
+    HANDLE lock_ = nullptr;
     std::string dir_;
     std::vector<std::wstring> names_;
     std::vector<std::string> files_;
