@@ -29,6 +29,7 @@ Game::Game(Options options)
       raise_priority_(std::move(options.raise_priority)),
       lower_priority_(std::move(options.lower_priority)),
       switch_priority_(std::move(options.switch_priority)),
+      processors_all_taken_(std::move(options.processors_all_taken)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -60,7 +61,7 @@ void Game::run() {
     // may run ahead of. Refused, the game runs as it would have.
     const bool granted = raise_priority_ && raise_priority_();
     kit::WorkPriority work_priority(granted ? switch_priority_ : kit::PrioritySwitch{},
-                                    clock_->frequency());
+                                    clock_->frequency(), processors_all_taken_);
     running_ = true;
     while (running_) {
         clock_->wait();

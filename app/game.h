@@ -11,6 +11,7 @@
 #include "kit/clock.h"
 #include "kit/font.h"
 #include "kit/input.h"
+#include "kit/machine_load.h"
 #include "kit/platform.h"
 #include "kit/random.h"
 #include "kit/sprite.h"
@@ -52,6 +53,9 @@ class Game {
         // with that work at ordinary priority (kit::WorkPriority decides):
         // kit::switch_thread_priority for the game itself.
         kit::PrioritySwitch switch_priority = nullptr;
+        // Asked after each frame's work while the switching goes on: whether
+        // ordinary work would wait for a processor (kit::processors_all_taken).
+        kit::LoadProbe processors_all_taken = nullptr;
     };
 
     Game();
@@ -109,6 +113,7 @@ class Game {
     kit::PriorityRequest raise_priority_;
     kit::PriorityRelease lower_priority_;
     kit::PrioritySwitch switch_priority_;
+    kit::LoadProbe processors_all_taken_;
     bool running_ = true;
 
   public:

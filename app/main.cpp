@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "kit/console.h"
 #include "kit/entry.h"
+#include "kit/machine_load.h"
 #include "kit/thread_priority.h"
 
 int main(int, char**) {
@@ -13,6 +14,7 @@ int main(int, char**) {
         options.raise_priority = kit::raise_thread_priority;
         options.lower_priority = kit::lower_thread_priority;
         options.switch_priority = kit::switch_thread_priority;
+        options.processors_all_taken = kit::processors_all_taken;
         quarnex::Game game(options);
         game.run();
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "kit/clock.h"
+#include "kit/machine_load.h"
 #include "kit/platform.h"
 #include "kit/surface.h"
 #include "kit/thread_priority.h"
@@ -20,7 +21,7 @@ int main() {
         kit::FrameClock clock(quarnex::FPS);
         kit::WorkPriority work_priority(
             kit::raise_thread_priority() ? kit::switch_thread_priority : kit::PrioritySwitch{},
-            clock.frequency());
+            clock.frequency(), kit::processors_all_taken);
         for (unsigned n = 0;; ++n) {
             clock.wait();
             work_priority.work_begins(clock.now());

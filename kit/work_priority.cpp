@@ -5,8 +5,10 @@
 
 namespace kit {
 
-WorkPriority::WorkPriority(PrioritySwitch switch_to, std::uint64_t frequency)
-    : switch_to_(std::move(switch_to)), slack_(3 * frequency / 1000) {}
+WorkPriority::WorkPriority(PrioritySwitch switch_to, std::uint64_t frequency, LoadProbe all_taken)
+    : switch_to_(std::move(switch_to)),
+      all_taken_(std::move(all_taken)),
+      slack_(3 * frequency / 1000) {}
 
 void WorkPriority::work_begins(std::uint64_t now) {
     began_ = now;
@@ -28,12 +30,12 @@ void WorkPriority::record(std::uint64_t ticks) {
         return;  // nothing left to choose
     }
     works_[seen_++] = ticks;
-    if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated) {
-        const int other = slow_[1 - way()];
-        if (other < 0 || other < slow_now_) {
-            switch_ways();
-            return;
-        }
+    if (all_taken_ && all_taken_()) {
+        ++taken_now_;
+    }
+    if (limit_ != 0 && ticks > limit_ && ++slow_now_ > kSlowTolerated && other_way_better()) {
+        switch_ways();
+        return;
     }
     if (seen_ == kWindow) {
         end_window();
@@ -52,7 +54,7 @@ void WorkPriority::end_window() {
     if (first) {  // judged whole, having had no usual to go by
         slow_now_ = static_cast<int>(std::count_if(works_.begin(), works_.end(),
                                                    [&](std::uint64_t w) { return w > limit; }));
-        if (slow_now_ > kSlowTolerated) {
+        if (slow_now_ > kSlowTolerated && other_way_better()) {
             switch_ways();
             return;
         }
@@ -62,6 +64,15 @@ void WorkPriority::end_window() {
         slow_[other] = -1;  // the machine may have changed since: worth a new try
     }
     start_window();
+}
+
+bool WorkPriority::other_way_better() const {
+    // Most of the second's frames so far found no processor free.
+    if (2 * taken_now_ > static_cast<int>(seen_)) {
+        return !realtime_;
+    }
+    const int other = slow_[1 - way()];
+    return other < 0 || other < slow_now_;
 }
 
 void WorkPriority::switch_ways() {
@@ -74,6 +85,7 @@ void WorkPriority::start_window() {
     age_[way()] = 0;
     seen_ = 0;
     slow_now_ = 0;
+    taken_now_ = 0;
 }
 
 }  // namespace kit

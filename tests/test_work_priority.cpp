@@ -25,11 +25,13 @@ struct Frames {
     // What the system answers to each.
     bool grant_ordinary = true;
     bool grant_realtime = true;
+    // Whether the next frames find the processors all taken.
+    bool taken = false;
     WorkPriority priority{[this](bool realtime) {
                               switches.push_back(realtime);
                               return realtime ? grant_realtime : grant_ordinary;
                           },
-                          kFrequency};
+                          kFrequency, [this] { return taken; }};
     std::uint64_t now = 0;
 
     void run(int count, std::uint64_t work) {
@@ -109,6 +111,51 @@ TEST(WorkPriority, GoesBackOnlyToTheWayThatDidBetterUntilThatResultIsOld) {
     }
     f.run(kTolerated + 1, kSlow);
     EXPECT_FALSE(f.priority.realtime());
+}
+
+// Ordinary work on a machine whose processors are all taken could only wait:
+// it is never tried there, whatever real time did, and work found at ordinary
+// priority when the load comes goes back, even to a way that did worse.
+TEST(WorkPriority, WhileTheProcessorsAreAllTakenTheWorkStaysAtRealTime) {
+    Frames busy;
+    busy.taken = true;
+    for (int s = 0; s < 3 * WorkPriority::kTrustedWindows; ++s) {
+        busy.second(20);
+    }
+    EXPECT_TRUE(busy.priority.realtime());
+    EXPECT_TRUE(busy.switches.empty());
+    busy.taken = false;  // the load is gone: now it is worth a try
+    busy.run(kTolerated + 1, kSlow);
+    EXPECT_FALSE(busy.priority.realtime());
+
+    Frames f;
+    f.second(0);
+    f.run(kTolerated + 1, kSlow);  // idle, real time slow: ordinary is tried
+    ASSERT_FALSE(f.priority.realtime());
+    f.taken = true;
+    f.run(kTolerated + 1, kSlow);  // no worse than real time was, but busy
+    EXPECT_TRUE(f.priority.realtime());
+}
+
+// Busy is most of the second's frames so far, judged at the slow frame.
+TEST(WorkPriority, TheProcessorsCountAsTakenWhenMostFramesFoundThemSo) {
+    struct Case {
+        int taken_frames;  // the first of the second's frames
+        bool realtime_after;
+    } const cases[] = {
+        {kWindow / 2, false},     // half: ordinary is tried
+        {kWindow / 2 + 1, true},  // most: real time stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taken_frames << " frames found no processor");
+        Frames f;
+        f.taken = true;
+        f.run(c.taken_frames, kUsual);
+        f.taken = false;
+        f.run(kWindow - c.taken_frames - (kTolerated + 1), kUsual);
+        f.run(kTolerated + 1, kSlow);  // the first second, judged at its end
+        EXPECT_EQ(f.priority.realtime(), c.realtime_after);
+    }
 }
 
 TEST(WorkPriority, ASwitchRefusedOnceIsNeverAskedAgain) {
