@@ -61,15 +61,15 @@ void Game::run() {
     // may run ahead of. Refused, the game runs as it would have.
     const bool granted = raise_priority_ && raise_priority_();
     kit::WorkPriority work_priority(granted ? switch_priority_ : kit::PrioritySwitch{},
-                                    clock_->frequency(), processors_all_taken_);
+                                    processors_all_taken_);
     running_ = true;
     while (running_) {
         clock_->wait();
-        work_priority.work_begins(clock_->now());
+        work_priority.work_begins();
         const std::vector<kit::Event> events = platform_->poll_events();
         held_keys_ = platform_->held_keys();
         step(events);
-        work_priority.work_ends(clock_->now());
+        work_priority.work_ends();
     }
     if (lower_priority_) {
         lower_priority_();

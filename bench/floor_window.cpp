@@ -21,10 +21,10 @@ int main() {
         kit::FrameClock clock(quarnex::FPS);
         kit::WorkPriority work_priority(
             kit::raise_thread_priority() ? kit::switch_thread_priority : kit::PrioritySwitch{},
-            clock.frequency(), kit::processors_all_taken);
+            kit::processors_all_taken);
         for (unsigned n = 0;; ++n) {
             clock.wait();
-            work_priority.work_begins(clock.now());
+            work_priority.work_begins();
             for (const kit::Event& e : platform.poll_events()) {
                 if (e.type == kit::Event::Type::Quit) {
                     return 0;
@@ -32,7 +32,7 @@ int main() {
             }
             frame.fill({static_cast<std::uint8_t>(n), 0, 64});
             platform.present(frame);
-            work_priority.work_ends(clock.now());
+            work_priority.work_ends();
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarnex_floor: %s\n", e.what());

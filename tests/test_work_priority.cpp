@@ -1,9 +1,8 @@
-// Whether a frame's work runs at real-time priority: judged from how many
-// frames of a second take far longer than the usual one.
+// Whether a frame's work runs at real-time priority: judged from how many of
+// the last half second's frames found the processors all taken.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "kit/work_priority.h"
@@ -12,181 +11,157 @@ namespace {
 
 using kit::WorkPriority;
 
-// A millisecond a tick, so the 3 ms a frame may take beyond the usual are 3
-// ticks, and with the usual work at 2 ticks slow is past 5.
-constexpr std::uint64_t kFrequency = 1000;
-constexpr std::uint64_t kUsual = 2;
-constexpr std::uint64_t kSlow = 6;
-constexpr int kWindow = static_cast<int>(WorkPriority::kWindow);
-constexpr int kTolerated = WorkPriority::kSlowTolerated;
-
 struct Frames {
     std::vector<bool> switches;  // what the thread was asked, in order
     // What the system answers to each.
     bool grant_ordinary = true;
     bool grant_realtime = true;
-    // Whether the next frames find the processors all taken.
-    bool taken = false;
-    WorkPriority priority{[this](bool realtime) {
-                              switches.push_back(realtime);
-                              return realtime ? grant_realtime : grant_ordinary;
-                          },
-                          kFrequency, [this] { return taken; }};
-    std::uint64_t now = 0;
+    bool taken = false;  // what the next reads of the load find
+    int probes = 0;      // how often the load was read
+    WorkPriority priority;
 
-    void run(int count, std::uint64_t work) {
+    explicit Frames(bool with_probe = true)
+        : priority(
+              [this](bool realtime) {
+                  switches.push_back(realtime);
+                  return realtime ? grant_realtime : grant_ordinary;
+              },
+              with_probe ? kit::LoadProbe([this] {
+                  ++probes;
+                  return taken;
+              })
+                         : nullptr) {}
+
+    void run(int count) {
         for (int i = 0; i < count; ++i) {
-            priority.work_begins(now);
-            now += work;
-            priority.work_ends(now);
-            now += 10;  // the wait
+            priority.work_begins();
+            priority.work_ends();
         }
     }
-    // A second whose first `slow` frames are slow.
-    void second(int slow, std::uint64_t slow_work = kSlow) {
-        run(slow, slow_work);
-        run(kWindow - slow, kUsual);
+    void run(int count, bool taken_now) {
+        taken = taken_now;
+        run(count);
+    }
+    // Whether the next frame's work ran at ordinary priority: the thread
+    // asked to leave real time for it and come back for the wait after.
+    bool next_frame_eased() {
+        switches.clear();
+        run(1);
+        const bool eased = switches == std::vector<bool>{false, true};
+        EXPECT_TRUE(eased || switches.empty()) << "asked for one way without the other";
+        return eased;
     }
 };
 
-TEST(WorkPriority, EvenFramesStayAtRealTimeWithoutSwitching) {
+TEST(WorkPriority, WithRoomTheWorkIsOrdinaryAndEachWaitRealTime) {
     Frames f;
-    for (int s = 0; s < 20; ++s) {
-        f.second(kTolerated);
-    }
-    EXPECT_TRUE(f.priority.realtime());
-    EXPECT_TRUE(f.switches.empty());
-}
-
-// The first second has no usual to go by until it ends, and is judged whole.
-TEST(WorkPriority, AFirstSecondWithTooManySlowFramesTriesOrdinaryWork) {
-    struct Case {
-        int slow;
-        std::uint64_t slow_work;
-        bool realtime_after;
-    } const cases[] = {
-        {kTolerated, kSlow, true},       // as many as tolerated
-        {kTolerated + 1, kSlow, false},  // one more
-        {20, 5, true},                   // at the limit is not slow
-        {kTolerated + 1, 400, false},    // however slow
-        {40, kSlow, true},               // most frames that long are the usual
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.slow << " frames of " << c.slow_work);
-        Frames f;
-        f.second(c.slow, c.slow_work);
-        EXPECT_EQ(f.priority.realtime(), c.realtime_after);
-        EXPECT_TRUE(f.switches.empty()) << "the second that decided ran as it began";
-    }
-}
-
-// Later, the frame that makes one too many switches, and from the next frame
-// on the work is done at ordinary priority, back to real time for each wait.
-TEST(WorkPriority, TheSlowFrameTooManySwitchesAtOnce) {
-    Frames f;
-    f.second(0);
-    f.run(kTolerated, kSlow);
-    EXPECT_TRUE(f.priority.realtime());
-    f.run(1, kSlow);
-    EXPECT_FALSE(f.priority.realtime());
-    EXPECT_TRUE(f.switches.empty());
-    f.run(3, kUsual);
+    f.run(3, false);
     EXPECT_EQ(f.switches, (std::vector<bool>{false, true, false, true, false, true}));
-}
-
-TEST(WorkPriority, GoesBackOnlyToTheWayThatDidBetterUntilThatResultIsOld) {
-    Frames f;
-    f.second(0);
-    f.run(kTolerated + 1, kSlow);  // real time: one slow frame too many
-    ASSERT_FALSE(f.priority.realtime());
-    f.run(kTolerated + 1, kSlow);  // ordinary: as slow, no better
+    f.run(600, false);
     EXPECT_FALSE(f.priority.realtime());
-    f.run(1, kSlow);  // now worse than real time
-    ASSERT_TRUE(f.priority.realtime());
-    // Real time, one slow frame too many a second, still beats ordinary for
-    // as long as ordinary's result is trusted; then ordinary is tried again.
-    for (int s = 0; s < WorkPriority::kTrustedWindows; ++s) {
-        f.second(kTolerated + 1);
-        EXPECT_TRUE(f.priority.realtime()) << "second " << s;
-    }
-    f.run(kTolerated + 1, kSlow);
-    EXPECT_FALSE(f.priority.realtime());
+    EXPECT_EQ(f.switches.size(), 2u * 603);
+    EXPECT_EQ(f.probes, 603) << "the load is read once a frame";
 }
 
-// Ordinary work on a machine whose processors are all taken could only wait:
-// it is never tried there, whatever real time did, and work found at ordinary
-// priority when the load comes goes back, even to a way that did worse.
-TEST(WorkPriority, WhileTheProcessorsAreAllTakenTheWorkStaysAtRealTime) {
-    Frames busy;
-    busy.taken = true;
-    for (int s = 0; s < 3 * WorkPriority::kTrustedWindows; ++s) {
-        busy.second(20);
-    }
-    EXPECT_TRUE(busy.priority.realtime());
-    EXPECT_TRUE(busy.switches.empty());
-    busy.taken = false;  // the load is gone: now it is worth a try
-    busy.run(kTolerated + 1, kSlow);
-    EXPECT_FALSE(busy.priority.realtime());
-
-    Frames f;
-    f.second(0);
-    f.run(kTolerated + 1, kSlow);  // idle, real time slow: ordinary is tried
-    ASSERT_FALSE(f.priority.realtime());
-    f.taken = true;
-    f.run(kTolerated + 1, kSlow);  // no worse than real time was, but busy
-    EXPECT_TRUE(f.priority.realtime());
-}
-
-// Busy is most of the second's frames so far, judged at the slow frame.
-TEST(WorkPriority, TheProcessorsCountAsTakenWhenMostFramesFoundThemSo) {
+// Most is 20 of the last 30 frames; the frames may come in any order.
+TEST(WorkPriority, TheWorkGoesToRealTimeWhenMostOfTheLastHalfSecondFoundNoRoom) {
     struct Case {
-        int taken_frames;  // the first of the second's frames
+        const char* load;
+        std::vector<bool> pattern;  // repeated over the frames
+        int frames;
         bool realtime_after;
     } const cases[] = {
-        {kWindow / 2, false},     // half: ordinary is tried
-        {kWindow / 2 + 1, true},  // most: real time stays
+        {"19 frames taken", {true}, 19, false},
+        {"20 frames taken", {true}, 20, true},
+        {"two frames in three taken, for half a second", {true, true, false}, 30, true},
+        {"two in three, but only 28 frames yet", {true, true, false}, 28, false},
+        {"one frame in two taken, for a minute", {true, false}, 3600, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.taken_frames << " frames found no processor");
+        SCOPED_TRACE(c.load);
         Frames f;
-        f.taken = true;
-        f.run(c.taken_frames, kUsual);
-        f.taken = false;
-        f.run(kWindow - c.taken_frames - (kTolerated + 1), kUsual);
-        f.run(kTolerated + 1, kSlow);  // the first second, judged at its end
+        for (int i = 0; i < c.frames; ++i) {
+            f.run(1, c.pattern[i % c.pattern.size()]);
+        }
         EXPECT_EQ(f.priority.realtime(), c.realtime_after);
+        EXPECT_EQ(f.next_frame_eased(), !c.realtime_after);
     }
 }
 
-TEST(WorkPriority, ASwitchRefusedOnceIsNeverAskedAgain) {
+// Old reads leave the window: 11 of the last 30 taken keeps the work at real
+// time, 10 sends it back.
+TEST(WorkPriority, TheWorkLeavesRealTimeOnlyWhenFewOfTheLastHalfSecondFoundNoRoom) {
     Frames f;
-    f.grant_ordinary = false;
-    f.second(10);
-    for (int s = 0; s < 5; ++s) {
-        f.second(30);
-    }
-    EXPECT_EQ(f.switches, std::vector<bool>{false});
+    f.run(60, true);
+    ASSERT_TRUE(f.priority.realtime());
+    f.switches.clear();
+    f.run(19, false);
+    EXPECT_TRUE(f.priority.realtime());
+    EXPECT_TRUE(f.switches.empty()) << "real-time work is not switched";
+    f.run(1, false);
+    EXPECT_FALSE(f.priority.realtime());
+    EXPECT_TRUE(f.next_frame_eased());
 }
 
-TEST(WorkPriority, AFailedReturnToRealTimeEndsTheSwitching) {
-    Frames f;
-    f.second(10);
-    f.grant_realtime = false;  // the thread was demoted meanwhile
-    for (int s = 0; s < 5; ++s) {
-        f.second(30);
+// A load that comes and goes keeps the work where it is, either way.
+TEST(WorkPriority, AHalfTakenMachineKeepsTheWayItHas) {
+    Frames busy;
+    busy.run(30, true);
+    ASSERT_TRUE(busy.priority.realtime());
+    Frames roomy;
+    for (int i = 0; i < 3600; ++i) {
+        busy.run(1, i % 2 == 0);
+        roomy.run(1, i % 2 == 0);
+        ASSERT_TRUE(busy.priority.realtime()) << "frame " << i;
+        ASSERT_FALSE(roomy.priority.realtime()) << "frame " << i;
     }
-    EXPECT_EQ(f.switches, (std::vector<bool>{false, true}));
 }
 
-TEST(WorkPriority, WithoutASwitchNothingIsChosen) {
-    WorkPriority priority(nullptr, kFrequency);
-    std::uint64_t now = 0;
-    for (int i = 0; i < 10 * kWindow; ++i) {
-        priority.work_begins(now);
-        now += i % 4 == 0 ? 40 : kUsual;
-        priority.work_ends(now);
+TEST(WorkPriority, ARefusedSwitchIsNeverAskedAgain) {
+    struct Case {
+        const char* refused;
+        bool grant_ordinary;
+        bool grant_realtime;
+        std::vector<bool> asked;
+        bool realtime_after;  // where the work stays
+    } const cases[] = {
+        {"leaving real time (rtkit's grant)", false, true, {false}, true},
+        {"coming back (demoted meanwhile)", true, false, {false, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        Frames f;
+        f.grant_ordinary = c.grant_ordinary;
+        f.grant_realtime = c.grant_realtime;
+        f.run(5, false);
+        f.run(60, true);
+        f.run(60, false);
+        EXPECT_EQ(f.switches, c.asked);
+        EXPECT_EQ(f.priority.realtime(), c.realtime_after);
+        EXPECT_EQ(f.probes, 0) << "with nothing left to choose the load is not read";
     }
-    EXPECT_TRUE(priority.realtime());
+}
+
+// Not granted, there is nothing to switch and the load is never read.
+TEST(WorkPriority, WithoutASwitchNothingIsAskedOrRead) {
+    int probes = 0;
+    WorkPriority priority(nullptr, [&] {
+        ++probes;
+        return true;
+    });
+    for (int i = 0; i < 100; ++i) {
+        priority.work_begins();
+        priority.work_ends();
+    }
+    EXPECT_EQ(probes, 0);
+}
+
+// With no way to read the load, the machine is taken to have room.
+TEST(WorkPriority, WithoutAProbeTheWorkStaysOrdinary) {
+    Frames f(false);
+    f.run(120, true);
+    EXPECT_FALSE(f.priority.realtime());
+    EXPECT_TRUE(f.next_frame_eased());
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
 // run() asks once for the system's real-time priority, on its own thread,
 // after the game is built and before the first frame, and gives it back once
 // after the last frame, before the shutdown; granted or refused, the frames
-// run the same.
+// run the same. Granted, an idle machine's frame does its work at ordinary
+// priority, back to real time for the wait.
 TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "granted" : "refused");
@@ -65,6 +66,7 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
         std::vector<Star> stars_when_asked;
         int released = 0;
         bool released_after_the_frames = false;
+        std::vector<bool> switches;
         Game* game_asking = nullptr;
         Game game({.seed = 21,
                    .raise_priority =
@@ -81,7 +83,13 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
                            released_after_the_frames = !game_asking->running() &&
                                                        game_asking->font_main &&
                                                        game_asking->sounds;
-                       }});
+                       },
+                   .switch_priority =
+                       [&](bool realtime) {
+                           switches.push_back(realtime);
+                           return true;
+                       },
+                   .processors_all_taken = [] { return false; }});
         game_asking = &game;
         EXPECT_EQ(asked, 0) << "building the game must not ask";
         const std::vector<Star> stars = game.starfield.stars;
@@ -98,6 +106,9 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
         EXPECT_TRUE(stars_moved_once(stars, game.starfield.stars));
         EXPECT_FALSE(game.running());
         EXPECT_EQ(game.state, STATE_START);
+        const std::vector<bool> expected =
+            granted ? std::vector<bool>{false, true} : std::vector<bool>{};
+        EXPECT_EQ(switches, expected);
     }
 }
 
