@@ -35,9 +35,6 @@ class FrameClock {
     // Returns the ticks actually waited.
     std::uint64_t wait();
 
-    std::uint64_t now() const { return timer_.now(); }
-    std::uint64_t frequency() const { return timer_.frequency; }
-
   private:
     static constexpr std::size_t kWindow = 256;  // oversleeps remembered, ~4 s of frames
 

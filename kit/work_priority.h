@@ -19,7 +19,7 @@ namespace kit {
 // frame thread away from the display server's processor (the kernel places
 // real-time threads by priority, ordinary ones beside the thread that wakes
 // them), and waking the server on another processor can take milliseconds: on
-// a virtual machine, 6 ms in one frame of a hundred. So the work runs at
+// a virtual machine, presents of 6-7 ms in bursts. So the work runs at
 // ordinary priority, as it would have without the grant, until most of the
 // last half second's frames found the processors all taken, and goes back
 // once few of them did; the gap between the two keeps a load that comes and
