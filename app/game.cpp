@@ -65,11 +65,10 @@ void Game::run() {
     running_ = true;
     while (running_) {
         clock_->wait();
-        work_priority.work_begins();
         const std::vector<kit::Event> events = platform_->poll_events();
         held_keys_ = platform_->held_keys();
         step(events);
-        work_priority.work_ends();
+        work_priority.frame_done();
     }
     if (lower_priority_) {
         lower_priority_();

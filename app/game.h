@@ -49,11 +49,12 @@ class Game {
         // Called once by run() when the frames are over, before the shutdown:
         // kit::lower_thread_priority for the game itself.
         kit::PriorityRelease lower_priority = nullptr;
-        // Once granted, around each frame's work while the processors have
-        // room, so that the work runs at ordinary priority (kit::WorkPriority
-        // decides): kit::switch_thread_priority for the game itself.
+        // Once granted, to move the thread to ordinary priority while the
+        // processors have room and back to real time while they are all taken
+        // (kit::WorkPriority decides): kit::switch_thread_priority for the
+        // game itself.
         kit::PrioritySwitch switch_priority = nullptr;
-        // Asked after each frame's work while the switching goes on: whether
+        // Asked after each frame while the switching goes on: whether
         // ordinary work would wait for a processor (kit::processors_all_taken).
         kit::LoadProbe processors_all_taken = nullptr;
     };

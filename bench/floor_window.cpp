@@ -24,7 +24,6 @@ int main() {
             kit::processors_all_taken);
         for (unsigned n = 0;; ++n) {
             clock.wait();
-            work_priority.work_begins();
             for (const kit::Event& e : platform.poll_events()) {
                 if (e.type == kit::Event::Type::Quit) {
                     return 0;
@@ -32,7 +31,7 @@ int main() {
             }
             frame.fill({static_cast<std::uint8_t>(n), 0, 64});
             platform.present(frame);
-            work_priority.work_ends();
+            work_priority.frame_done();
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarnex_floor: %s\n", e.what());

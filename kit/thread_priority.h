@@ -18,10 +18,12 @@ bool raise_thread_priority();
 void lower_thread_priority();
 
 // Moves the calling thread, once raised, between real-time and ordinary
-// scheduling, cheaply enough to do twice a frame. False, with nothing changed,
-// where the system would not let it back to real time: the grant came from
-// rtkit (the kernel lets a thread leave real time but not re-enter it), or the
-// system manages the raised thread itself.
+// scheduling: at once where the kernel granted it; where rtkit did, soon, from
+// a thread of its own, since the kernel lets the thread leave real time but
+// not re-enter it without asking rtkit again. False, with nothing changed,
+// where the system would not move it: after lower_thread_priority, after
+// rtkit refused a return, or where the system manages the raised thread
+// itself.
 bool switch_thread_priority(bool realtime);
 
 // Who the game asks; tests stand in for the system here.

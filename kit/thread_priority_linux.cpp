@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 
+#include "kit/rtkit_switch_linux.h"
 #include "kit/thread_priority.h"
 
 namespace kit {
@@ -24,13 +26,17 @@ constexpr rlim_t kHardRunMicros = 200'000;
 // The thread at real-time priority, for the handler below, which can reach
 // nothing else; zero once the handler has put it back.
 std::atomic<pid_t> realtime_thread{0};
-// Whether the kernel granted it directly, and so lets it switch freely.
-thread_local bool may_switch = false;
+// Who granted this thread real time: the kernel lets it switch freely, rtkit
+// must be asked again for each return.
+enum class Grant { none, kernel, rtkit };
+thread_local Grant grant = Grant::none;
+// Made at the first switch of an rtkit grant, ended when the thread lowers.
+thread_local std::unique_ptr<RtkitSwitch> rtkit_switch;
 
-bool set_policy(int policy, int level) {
+bool set_policy(pid_t thread, int policy, int level) {
     sched_param param{};
     param.sched_priority = level;
-    return sched_setscheduler(0, policy | SCHED_RESET_ON_FORK, &param) == 0;
+    return sched_setscheduler(thread, policy | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
 // A frame that runs past the soft limit (a very slow machine, an emulator, a
@@ -56,8 +62,8 @@ void demote_on_overruns() {
     sigaction(SIGXCPU, &action, nullptr);
 }
 
-bool realtime() {
-    const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+bool realtime(pid_t thread) {
+    const int policy = sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK;
     return policy == SCHED_RR || policy == SCHED_FIFO;
 }
 
@@ -72,47 +78,68 @@ void limit_realtime_runs() {
 
 }  // namespace
 
-bool raise_thread_priority() {
-    demote_on_overruns();
-    // Straight from the kernel where the process may (root, CAP_SYS_NICE, an
-    // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
-    // SCHED_RESET_ON_FORK: threads and processes started from here run at
-    // ordinary priority.
-    if (set_policy(SCHED_RR, kRealtimeLevel)) {
-        limit_realtime_runs();
-        may_switch = true;
-        return true;
-    }
-    // Otherwise SDL asks over the desktop bus, as SDL_SetThreadPriority does for
-    // a time-critical thread with SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL:
-    // the desktop portal, else rtkit, which it gives the RLIMIT_RTTIME rtkit
-    // requires (the same limits as above) and SCHED_RESET_ON_FORK. Called for
-    // this thread directly, so no hint is left set for SDL's own threads. With
-    // no session bus SDL never connected and this returns at once; otherwise
-    // each of its calls (one to four property reads, one request) gives up
-    // after 300 ms.
+bool ask_rtkit(pid_t thread) {
+    // As SDL_SetThreadPriority does for a time-critical thread with
+    // SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL: the desktop portal, else
+    // rtkit, which it gives the RLIMIT_RTTIME rtkit requires (the same limits
+    // as the kernel's grant) and SCHED_RESET_ON_FORK. Called for the thread
+    // directly, so no hint is left set for SDL's own threads. With no session
+    // bus SDL never connected and this returns at once; otherwise each of its
+    // calls (one to four property reads, one request) gives up after 300 ms.
     const bool granted = SDL_LinuxSetThreadPriorityAndPolicy(
-                             gettid(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0 &&
-                         realtime();
+                             thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0 &&
+                         realtime(thread);
     if (!granted) {
         SDL_ClearError();  // a refusal is no error of the game's
     }
     return granted;
 }
 
-bool switch_thread_priority(bool to_realtime) {
-    if (!may_switch || realtime_thread != gettid()) {
-        return false;
+bool make_ordinary(pid_t thread) {
+    return set_policy(thread, SCHED_OTHER, 0);
+}
+
+bool raise_thread_priority() {
+    grant = Grant::none;
+    demote_on_overruns();
+    // Straight from the kernel where the process may (root, CAP_SYS_NICE, an
+    // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
+    // SCHED_RESET_ON_FORK: threads and processes started from here run at
+    // ordinary priority.
+    if (set_policy(0, SCHED_RR, kRealtimeLevel)) {
+        limit_realtime_runs();
+        grant = Grant::kernel;
+    } else if (ask_rtkit(gettid())) {
+        grant = Grant::rtkit;
     }
-    return to_realtime ? set_policy(SCHED_RR, kRealtimeLevel) : set_policy(SCHED_OTHER, 0);
+    return grant != Grant::none;
+}
+
+bool switch_thread_priority(bool to_realtime) {
+    if (realtime_thread != gettid()) {
+        return false;  // lowered, or demoted for an overrun
+    }
+    switch (grant) {
+        case Grant::kernel:
+            return to_realtime ? set_policy(0, SCHED_RR, kRealtimeLevel) : make_ordinary(0);
+        case Grant::rtkit:
+            if (!rtkit_switch) {
+                rtkit_switch = std::make_unique<RtkitSwitch>(gettid(), ask_rtkit, make_ordinary);
+            }
+            return rtkit_switch->send(to_realtime);
+        case Grant::none:
+            break;
+    }
+    return false;
 }
 
 void lower_thread_priority() {
-    may_switch = false;
+    rtkit_switch.reset();  // waits for a request under way
+    grant = Grant::none;
     realtime_thread = 0;
-    if (realtime()) {
+    if (realtime(0)) {
         // SCHED_RESET_ON_FORK stays: a thread without privileges may not clear it.
-        set_policy(SCHED_OTHER, 0);
+        make_ordinary(0);
     }
 }
 

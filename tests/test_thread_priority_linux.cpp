@@ -48,7 +48,8 @@ TEST(ThreadPriority, AKernelGrantSwitchesBothWaysUntilLowered) {
     std::thread frames([&] {
         const auto policy = [] { return sched_getscheduler(0) & ~SCHED_RESET_ON_FORK; };
         switched_unraised = kit::switch_thread_priority(true);
-        // Only the kernel's own grant may switch (rtkit's may not return).
+        // Only the kernel's own grant moves at once; rtkit's goes through rtkit
+        // again, which the hostile real-time check tries.
         sched_param param{};
         param.sched_priority = 1;
         if (sched_setscheduler(0, SCHED_RR, &param) != 0) {

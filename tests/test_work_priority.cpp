@@ -1,5 +1,5 @@
-// Whether a frame's work runs at real-time priority: judged from how many of
-// the last half second's frames found the processors all taken.
+// Whether the frame thread keeps its real-time priority: judged from how many
+// of the last half second's frames found the processors all taken.
 
 #include <gtest/gtest.h>
 
@@ -34,37 +34,30 @@ struct Frames {
 
     void run(int count) {
         for (int i = 0; i < count; ++i) {
-            priority.work_begins();
-            priority.work_ends();
+            priority.frame_done();
         }
     }
     void run(int count, bool taken_now) {
         taken = taken_now;
         run(count);
     }
-    // Whether the next frame's work ran at ordinary priority: the thread
-    // asked to leave real time for it and come back for the wait after.
-    bool next_frame_eased() {
-        switches.clear();
-        run(1);
-        const bool eased = switches == std::vector<bool>{false, true};
-        EXPECT_TRUE(eased || switches.empty()) << "asked for one way without the other";
-        return eased;
-    }
 };
 
-TEST(WorkPriority, WithRoomTheWorkIsOrdinaryAndEachWaitRealTime) {
+using Moves = std::vector<bool>;
+
+TEST(WorkPriority, WithRoomTheThreadLeavesRealTimeAfterItsFirstFrame) {
     Frames f;
-    f.run(3, false);
-    EXPECT_EQ(f.switches, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_TRUE(f.priority.realtime()) << "granted, the thread starts at real time";
+    f.run(1, false);
+    EXPECT_EQ(f.switches, Moves{false});
     f.run(600, false);
     EXPECT_FALSE(f.priority.realtime());
-    EXPECT_EQ(f.switches.size(), 2u * 603);
-    EXPECT_EQ(f.probes, 603) << "the load is read once a frame";
+    EXPECT_EQ(f.switches, Moves{false}) << "moved once, not every frame";
+    EXPECT_EQ(f.probes, 601) << "the load is read once a frame";
 }
 
 // Most is 20 of the last 30 frames; the frames may come in any order.
-TEST(WorkPriority, TheWorkGoesToRealTimeWhenMostOfTheLastHalfSecondFoundNoRoom) {
+TEST(WorkPriority, TheThreadGoesToRealTimeWhenMostOfTheLastHalfSecondFoundNoRoom) {
     struct Case {
         const char* load;
         std::vector<bool> pattern;  // repeated over the frames
@@ -84,37 +77,42 @@ TEST(WorkPriority, TheWorkGoesToRealTimeWhenMostOfTheLastHalfSecondFoundNoRoom) 
             f.run(1, c.pattern[i % c.pattern.size()]);
         }
         EXPECT_EQ(f.priority.realtime(), c.realtime_after);
-        EXPECT_EQ(f.next_frame_eased(), !c.realtime_after);
+        // The first frame found few taken and left real time.
+        EXPECT_EQ(f.switches, c.realtime_after ? (Moves{false, true}) : Moves{false});
     }
 }
 
-// Old reads leave the window: 11 of the last 30 taken keeps the work at real
-// time, 10 sends it back.
-TEST(WorkPriority, TheWorkLeavesRealTimeOnlyWhenFewOfTheLastHalfSecondFoundNoRoom) {
+// Old reads leave the window: 11 of the last 30 taken keeps the thread at
+// real time, 10 sends it back.
+TEST(WorkPriority, TheThreadLeavesRealTimeOnlyWhenFewOfTheLastHalfSecondFoundNoRoom) {
     Frames f;
     f.run(60, true);
     ASSERT_TRUE(f.priority.realtime());
     f.switches.clear();
     f.run(19, false);
     EXPECT_TRUE(f.priority.realtime());
-    EXPECT_TRUE(f.switches.empty()) << "real-time work is not switched";
+    EXPECT_TRUE(f.switches.empty());
     f.run(1, false);
     EXPECT_FALSE(f.priority.realtime());
-    EXPECT_TRUE(f.next_frame_eased());
+    EXPECT_EQ(f.switches, Moves{false});
 }
 
-// A load that comes and goes keeps the work where it is, either way.
+// A load that comes and goes keeps the thread where it is, either way.
 TEST(WorkPriority, AHalfTakenMachineKeepsTheWayItHas) {
     Frames busy;
     busy.run(30, true);
     ASSERT_TRUE(busy.priority.realtime());
     Frames roomy;
+    roomy.run(1, false);
+    ASSERT_FALSE(roomy.priority.realtime());
     for (int i = 0; i < 3600; ++i) {
         busy.run(1, i % 2 == 0);
         roomy.run(1, i % 2 == 0);
         ASSERT_TRUE(busy.priority.realtime()) << "frame " << i;
         ASSERT_FALSE(roomy.priority.realtime()) << "frame " << i;
     }
+    EXPECT_EQ(busy.switches, (Moves{false, true}));
+    EXPECT_EQ(roomy.switches, Moves{false});
 }
 
 TEST(WorkPriority, ARefusedSwitchIsNeverAskedAgain) {
@@ -122,11 +120,17 @@ TEST(WorkPriority, ARefusedSwitchIsNeverAskedAgain) {
         const char* refused;
         bool grant_ordinary;
         bool grant_realtime;
-        std::vector<bool> asked;
-        bool realtime_after;  // where the work stays
+        Moves asked;
+        bool realtime_after;  // where the thread stays
+        int probes;           // frames read before the refusal
     } const cases[] = {
-        {"leaving real time (rtkit's grant)", false, true, {false}, true},
-        {"coming back (demoted meanwhile)", true, false, {false, true}, false},
+        {"leaving real time (Windows' scheduler keeps it)", false, true, {false}, true, 1},
+        {"coming back (rtkit refused, or demoted meanwhile)",
+         true,
+         false,
+         {false, true},
+         false,
+         5 + 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refused);
@@ -138,7 +142,7 @@ TEST(WorkPriority, ARefusedSwitchIsNeverAskedAgain) {
         f.run(60, false);
         EXPECT_EQ(f.switches, c.asked);
         EXPECT_EQ(f.priority.realtime(), c.realtime_after);
-        EXPECT_EQ(f.probes, 0) << "with nothing left to choose the load is not read";
+        EXPECT_EQ(f.probes, c.probes) << "with nothing left to choose the load is not read";
     }
 }
 
@@ -150,18 +154,17 @@ TEST(WorkPriority, WithoutASwitchNothingIsAskedOrRead) {
         return true;
     });
     for (int i = 0; i < 100; ++i) {
-        priority.work_begins();
-        priority.work_ends();
+        priority.frame_done();
     }
     EXPECT_EQ(probes, 0);
 }
 
 // With no way to read the load, the machine is taken to have room.
-TEST(WorkPriority, WithoutAProbeTheWorkStaysOrdinary) {
+TEST(WorkPriority, WithoutAProbeTheThreadRunsOrdinary) {
     Frames f(false);
     f.run(120, true);
     EXPECT_FALSE(f.priority.realtime());
-    EXPECT_TRUE(f.next_frame_eased());
+    EXPECT_EQ(f.switches, Moves{false});
 }
 
 }  // namespace

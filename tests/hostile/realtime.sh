@@ -5,9 +5,10 @@
 #  - as a user without privileges, rtkit grants it over a system bus of the
 #    script's own, with polkit allowing it as a desktop session's rules do;
 #  - as that user with no bus at all it is refused, and the game runs as ever.
-# Granted, only the frame thread (the main thread) is real-time, threads it
-# starts would not be (SCHED_RESET_ON_FORK), and RLIMIT_RTTIME is set, so the
-# kernel stops it should it ever run 200 ms without sleeping.
+# Granted, the frame thread (the main thread) is real-time beside busy
+# processes and ordinary without them; no other thread is real-time, threads
+# it starts would not be (SCHED_RESET_ON_FORK), and RLIMIT_RTTIME is set, so
+# the kernel stops it should it ever run 200 ms without sleeping.
 #
 #   realtime.sh [RUNNER...] path/to/quarnex
 #
@@ -45,38 +46,67 @@ thread_policies() {
     done
 }
 
-# Waits for the frame thread of the game started as $pid to be granted (it asks
-# once its fonts and sounds are loaded, which a busy machine slows), then checks
-# that it is real-time and nothing else is; $1 names the case.
-check_granted() {
-    for ((i = 0; i < settle * 10 + 100; i++)); do
-        chrt -p "$pid" 2>/dev/null | grep -q SCHED_RR && break
-        sleep 0.1
+# Busy processes at ordinary priority, one per processor: a load under which
+# the frame thread goes to real time, as on an idle machine it leaves it.
+busy=()
+load_on() {
+    local i
+    for ((i = 0; i < $(nproc); i++)); do
+        (while :; do :; done) &
+        busy+=($!)
     done
-    local policies others limit
-    # A frame thread may do its work at ordinary priority, should that serve
-    # its frames better, and wait at real time: read until it is seen waiting.
-    for ((i = 0; i < 20; i++)); do
-        policies="$(thread_policies "$pid")"
-        [ "${policies%%$'\n'*}" = "$pid:SCHED_RR|SCHED_RESET_ON_FORK" ] && break
+}
+load_off() {
+    [ ${#busy[@]} -eq 0 ] && return
+    kill "${busy[@]}" 2>/dev/null
+    wait "${busy[@]}" 2>/dev/null
+    busy=()
+}
+trap 'load_off; cleanup' EXIT
+
+# Waits up to $2 seconds for the frame thread to have policy $1, as chrt names
+# it; false if it never did.
+frame_thread_becomes() {
+    for ((i = 0; i < $2 * 20; i++)); do
+        [ "$(thread_policies "$pid" | head -1)" = "$pid:$1" ] && return 0
         sleep 0.05
     done
+    return 1
+}
+
+# Checks the frame thread of the game started as $pid, once granted (it asks
+# once its fonts and sounds are loaded, which a busy machine slows): real-time
+# beside busy processes, and nothing else is; ordinary once they end; back at
+# real time when they start again. $1 names the case.
+check_granted() {
+    local rr="SCHED_RR|SCHED_RESET_ON_FORK" other="SCHED_OTHER|SCHED_RESET_ON_FORK"
+    local policies others limit
+    load_on
+    if ! frame_thread_becomes "$rr" $((settle + 10)); then
+        fail "$1: beside busy processes the frame thread is not SCHED_RR: $(echo $(thread_policies "$pid"))"
+        load_off
+        kill -KILL "$pid" 2>/dev/null
+        return
+    fi
+    policies="$(thread_policies "$pid")"
     others="$(echo "$policies" | tail -n +2 | grep -E 'SCHED_(RR|FIFO)')"
     limit="$(awk '/Max realtime timeout/ {print $4, $5}' /proc/"$pid"/limits 2>/dev/null)"
-    # A parameter expansion, not "echo | head": under pipefail head's early exit
-    # can fail the echo before it, and the check with it.
-    if [ "${policies%%$'\n'*}" != "$pid:SCHED_RR|SCHED_RESET_ON_FORK" ]; then
-        fail "$1: the frame thread is not SCHED_RR: $(echo $policies)"
-    elif [ -n "$others" ]; then
+    load_off
+    if [ -n "$others" ]; then
         fail "$1: other threads are real-time too: $(echo $others)"
     elif [ "$limit" != "100000 200000" ]; then
         fail "$1: RLIMIT_RTTIME is '$limit', want 100000 200000 us"
-    elif ! quits_cleanly; then
+    elif ! frame_thread_becomes "$other" 10; then
+        fail "$1: the idle machine's frame thread stays $(thread_policies "$pid" | head -1)"
+    elif ! { load_on && frame_thread_becomes "$rr" 10; }; then
+        fail "$1: the frame thread did not go back to real time beside busy processes"
+    elif ! { load_off && quits_cleanly; }; then
         fail "$1: a quit request ended it with status $status or it printed something"
     else
-        ok "$1: the frame thread alone is SCHED_RR, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
+        ok "$1: the frame thread alone is SCHED_RR beside busy processes and SCHED_OTHER without, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
         return
     fi
+    load_off
     kill -KILL "$pid" 2>/dev/null
 }
 
@@ -172,8 +202,10 @@ else
     launch "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/session")" \
         HOME="$work" "${headless[@]}"
     check_granted "as a user, through rtkit"
-    grep -q "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log" ||
-        fail "rtkit's log does not show it granting the frame thread"
+    # At the start, and for each of the two returns to real time.
+    grants="$(grep -c "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log")"
+    [ "$grants" -ge 3 ] ||
+        fail "rtkit's log shows it granting the frame thread $grants times, want 3"
 fi
 unset DBUS_SYSTEM_BUS_ADDRESS
 

@@ -56,8 +56,8 @@ TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
 // run() asks once for the system's real-time priority, on its own thread,
 // after the game is built and before the first frame, and gives it back once
 // after the last frame, before the shutdown; granted or refused, the frames
-// run the same. Granted, an idle machine's frame does its work at ordinary
-// priority, back to real time for the wait.
+// run the same. Granted, on an idle machine the thread leaves real time after
+// its first frame.
 TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "granted" : "refused");
@@ -106,8 +106,7 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
         EXPECT_TRUE(stars_moved_once(stars, game.starfield.stars));
         EXPECT_FALSE(game.running());
         EXPECT_EQ(game.state, STATE_START);
-        const std::vector<bool> expected =
-            granted ? std::vector<bool>{false, true} : std::vector<bool>{};
+        const std::vector<bool> expected = granted ? std::vector<bool>{false} : std::vector<bool>{};
         EXPECT_EQ(switches, expected);
     }
 }

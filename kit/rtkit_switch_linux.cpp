@@ -1,0 +1,57 @@
+#include "kit/rtkit_switch_linux.h"
+
+#include <utility>
+
+namespace kit {
+
+RtkitSwitch::RtkitSwitch(pid_t thread, Move ask, Move leave,
+                         std::chrono::steady_clock::duration ask_spacing)
+    : thread_(thread),
+      ask_(std::move(ask)),
+      leave_(std::move(leave)),
+      ask_spacing_(ask_spacing),
+      asked_(std::chrono::steady_clock::now()),
+      server_([this] { serve(); }) {}
+
+RtkitSwitch::~RtkitSwitch() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_one();
+    server_.join();  // at most one bus call to finish
+}
+
+bool RtkitSwitch::send(bool realtime) {
+    {
+        std::lock_guard lock(mutex_);
+        if (refused_) {
+            return false;
+        }
+        wanted_ = realtime;
+    }
+    changed_.notify_one();
+    return true;
+}
+
+void RtkitSwitch::serve() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && !refused_) {
+        if (wanted_ == realtime_) {
+            changed_.wait(lock);
+        } else if (!wanted_) {
+            realtime_ = !leave_(thread_);
+            refused_ = realtime_;  // not to try again and again
+        } else if (!changed_.wait_until(lock, asked_ + ask_spacing_,
+                                        [this] { return stopping_ || !wanted_; })) {
+            asked_ = std::chrono::steady_clock::now();
+            lock.unlock();
+            const bool granted = ask_(thread_);
+            lock.lock();
+            realtime_ = granted;
+            refused_ = !granted;
+        }
+    }
+}
+
+}  // namespace kit
