@@ -25,8 +25,8 @@ class RtkitSwitch {
 
     static constexpr std::chrono::seconds kAskSpacing{2};
 
-    // `thread` is real-time, by a grant just made. `ask` asks rtkit again
-    // (kit::ask_rtkit), `leave` leaves real time (kit::make_ordinary).
+    // `thread` is real-time, by a grant just made. `ask` asks rtkit to make
+    // it real-time again, `leave` makes it ordinary.
     RtkitSwitch(pid_t thread, Move ask, Move leave,
                 std::chrono::steady_clock::duration ask_spacing = kAskSpacing);
     ~RtkitSwitch();
@@ -53,12 +53,5 @@ class RtkitSwitch {
     std::chrono::steady_clock::time_point asked_;
     std::thread server_;
 };
-
-// Asks rtkit (or the desktop portal) to make `thread`, of this process,
-// real-time; true when it is. Any thread may ask for any other.
-bool ask_rtkit(pid_t thread);
-
-// Moves `thread`, of this process, to ordinary scheduling; true when it is.
-bool make_ordinary(pid_t thread);
 
 }  // namespace kit

@@ -76,8 +76,6 @@ void limit_realtime_runs() {
     }
 }
 
-}  // namespace
-
 bool ask_rtkit(pid_t thread) {
     // As SDL_SetThreadPriority does for a time-critical thread with
     // SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL: the desktop portal, else
@@ -98,6 +96,8 @@ bool ask_rtkit(pid_t thread) {
 bool make_ordinary(pid_t thread) {
     return set_policy(thread, SCHED_OTHER, 0);
 }
+
+}  // namespace
 
 bool raise_thread_priority() {
     grant = Grant::none;
