@@ -85,12 +85,14 @@ TEST(RtkitSwitch, LeavesAtOnceAndAsksBackNoSoonerThanItsSpacing) {
 
 TEST(RtkitSwitch, AReturnCalledOffBeforeItsTurnIsNeverAsked) {
     Calls calls;
-    const auto spacing = 200ms;
+    const auto spacing = 300ms;
     {
         kit::RtkitSwitch rtkit(kThread, calls.record('A'), calls.record('L'), spacing);
         rtkit.send(false);
         ASSERT_TRUE(calls.reach("L"));
         rtkit.send(true);
+        // Long enough for the switch to be waiting for its turn.
+        std::this_thread::sleep_for(spacing / 3);
         rtkit.send(false);
         std::this_thread::sleep_for(3 * spacing);
     }
