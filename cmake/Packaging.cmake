@@ -113,7 +113,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the binary links them and none of them is Essential.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), \
+  "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), \
 libsdl2-2.0-0 (>= 2.0.18), libsdl2-mixer-2.0-0 (>= 2.6.0), \
 libsdl2-ttf-2.0-0 (>= 2.0.15), libfontconfig1 (>= 2.12.6), \
 fonts-liberation, fonts-dejavu-core")
