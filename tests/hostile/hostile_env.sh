@@ -163,53 +163,64 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             fi
         done
         # Alien fire can take all three lives in these seconds of play, on a
-        # loaded machine most of all; the rest wants a game in play, so a new
-        # one is started from the results screen (R to the title, then Space).
-        read -r _ purple _ _ < <(look in-play)
-        if [ "$purple" -lt 1000 ]; then
+        # loaded machine most of all; what follows wants a game in play, so a
+        # lost one is started afresh from the results screen (R to the title,
+        # then Space; on the title R does nothing).
+        in_play() {
+            read -r _ purple _ _ < <(look in-play)
+            [ "$purple" -ge 1000 ]
+        }
+        play_on() {
+            in_play && return
             keys key r
             sleep 0.5
             keys key space
             sleep 0.5
-        fi
+        }
         # A held Space fires one shot. The cannon goes to the left edge first,
         # where its shots meet nothing on their way up (the formation marches
         # right at first, the bunkers stand aside) and stay in the air for most
         # of a second. The shot is in one of two pictures taken right after the
         # press, and once the repeats have come in (from 0.66 s) there is still
         # no more than one shot in the air; each repeat taken for a press would
-        # put another beside it, up to three.
-        for ((i = 0; i < 4; i++)); do
-            keys keydown Left
-            sleep 1
-            keys keyup Left
-            read -r _ _ cannon _ < <(look edge)
-            [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && break
-        done
+        # put another beside it, up to three. A game lost on the way, its
+        # formation gone from the last picture, is started again and tried again.
         if [ "$presses" -gt 2 ]; then
-            keys keydown space
-            shot fired
-            shot fired-later
-            sleep 0.75
-            shot repeated
-            shot repeated-later
-            keys keyup space
-            counts=()
-            for picture in fired fired-later repeated repeated-later; do
-                read -r _ _ cannon shots < <(read_shot "$picture")
-                counts+=("$shots")
+            for ((round = 0; round < 3; round++)); do
+                play_on
+                for ((i = 0; i < 4; i++)); do
+                    keys keydown Left
+                    sleep 1
+                    keys keyup Left
+                    read -r _ _ cannon _ < <(look edge)
+                    [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && break
+                done
+                keys keydown space
+                shot fired
+                shot fired-later
+                sleep 0.75
+                shot repeated
+                shot repeated-later
+                keys keyup space
+                counts=()
+                for picture in fired fired-later repeated repeated-later; do
+                    read -r _ purple cannon shots < <(read_shot "$picture")
+                    counts+=("$shots")
+                done
+                [ "$purple" -ge 1000 ] && break
             done
             # A slow (sanitized) build may not have drawn the shot by the first picture.
             if [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && [ $((counts[0] + counts[1])) -ge 1 ] &&
                 [ "${counts[0]}" -le 1 ] && [ "${counts[1]}" -le 1 ] && [ "${counts[2]}" -le 1 ] &&
                 [ "${counts[3]}" -le 1 ]; then
-                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server)"
+                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server; games lost first: $round)"
             else
-                fail "under X a held Space: shots in the air ${counts[*]}, the cannon at x $cannon (want one shot, then never more, from the left edge)"
+                fail "under X a held Space: shots in the air ${counts[*]}, the cannon at x $cannon, top row $purple pixels (want one shot, then never more, from the left edge, in play)"
             fi
         else
             echo "skip: this X server does not repeat a held key ($presses presses seen)"
         fi
+        play_on
         keys key q
         sleep 0.5
         if kill -0 "$pid" 2>/dev/null; then
