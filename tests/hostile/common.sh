@@ -102,6 +102,9 @@ quits_cleanly() {
 # Starts Xvfb on whichever display number is free; sets $display. Returns 1 if
 # it did not come up.
 start_xvfb() {
+    # Gone before the server starts: a number left by an earlier server would
+    # be read before the new one's redirection empties the file.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
     servers+=($!)
     for ((i = 0; i < 50; i++)); do
