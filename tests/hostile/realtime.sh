@@ -75,14 +75,22 @@ frame_thread_becomes() {
 }
 
 # Checks the frame thread of the game started as $pid, once granted (it asks
-# once its fonts and sounds are loaded, which a busy machine slows): real-time
-# beside busy processes, and nothing else is; ordinary once they end; back at
-# real time when they start again. $1 names the case.
+# once its fonts and sounds are loaded, which $settle seconds cover): ordinary
+# on the idle machine (it leaves real time after its first frame, so a thread
+# seen at real time before then would prove nothing), real-time beside busy
+# processes, and nothing else is; ordinary once they end; back at real time
+# when they start again. $1 names the case.
 check_granted() {
     local rr="SCHED_RR|SCHED_RESET_ON_FORK" other="SCHED_OTHER|SCHED_RESET_ON_FORK"
     local policies others limit
+    sleep "$settle"
+    if ! frame_thread_becomes "$other" 10; then
+        fail "$1: on the idle machine the frame thread stays $(thread_policies "$pid" | head -1)"
+        kill -KILL "$pid" 2>/dev/null
+        return
+    fi
     load_on
-    if ! frame_thread_becomes "$rr" $((settle + 10)); then
+    if ! frame_thread_becomes "$rr" 10; then
         fail "$1: beside busy processes the frame thread is not SCHED_RR: $(echo $(thread_policies "$pid"))"
         load_off
         kill -KILL "$pid" 2>/dev/null
@@ -97,13 +105,13 @@ check_granted() {
     elif [ "$limit" != "100000 200000" ]; then
         fail "$1: RLIMIT_RTTIME is '$limit', want 100000 200000 us"
     elif ! frame_thread_becomes "$other" 10; then
-        fail "$1: the idle machine's frame thread stays $(thread_policies "$pid" | head -1)"
+        fail "$1: once the busy processes end the frame thread stays $(thread_policies "$pid" | head -1)"
     elif ! { load_on && frame_thread_becomes "$rr" 10; }; then
         fail "$1: the frame thread did not go back to real time beside busy processes"
     elif ! { load_off && quits_cleanly; }; then
         fail "$1: a quit request ended it with status $status or it printed something"
     else
-        ok "$1: the frame thread alone is SCHED_RR beside busy processes and SCHED_OTHER without, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
+        ok "$1: the frame thread is SCHED_OTHER on the idle machine, alone SCHED_RR beside busy processes and SCHED_OTHER again without, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
         return
     fi
     load_off
@@ -202,10 +210,17 @@ else
     launch "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/session")" \
         HOME="$work" "${headless[@]}"
     check_granted "as a user, through rtkit"
-    # At the start, and for each of the two returns to real time.
-    grants="$(grep -c "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log")"
-    [ "$grants" -ge 3 ] ||
+    # At the start, and for each of the two returns to real time. rtkit may
+    # write its line a moment after the thread is moved.
+    for ((i = 0; i < 20; i++)); do
+        grants="$(grep -c "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log")"
+        [ "$grants" -ge 3 ] && break
+        sleep 0.1
+    done
+    if [ "$grants" -lt 3 ]; then
         fail "rtkit's log shows it granting the frame thread $grants times, want 3"
+        grep -F "process $pid " "$work/rtkit.log" | sed 's/^/  /'
+    fi
 fi
 unset DBUS_SYSTEM_BUS_ADDRESS
 
