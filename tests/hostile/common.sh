@@ -6,12 +6,16 @@
 
 work="$(mktemp -d)"
 servers=()
-cleanup() {
+stop_servers() {
     local p
     for p in ${servers[@]+"${servers[@]}"}; do
         kill "$p" 2>/dev/null
         wait "$p" 2>/dev/null
     done
+    servers=()
+}
+cleanup() {
+    stop_servers
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT

@@ -166,12 +166,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         # loaded machine most of all; what follows wants a game in play, so a
         # lost one is started afresh from the results screen (R to the title,
         # then Space; on the title R does nothing).
-        in_play() {
-            read -r _ purple _ _ < <(look in-play)
-            [ "$purple" -ge 1000 ]
-        }
         play_on() {
-            in_play && return
+            read -r _ purple _ _ < <(look in-play)
+            [ "$purple" -ge 1000 ] && return
             keys key r
             sleep 0.5
             keys key space

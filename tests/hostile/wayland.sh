@@ -55,9 +55,7 @@ start_weston() {
 if ! start_weston; then
     echo "weston did not start on display $display; its log:"
     sed 's/^/  /' "$work/weston.log" | tail -5
-    kill "${servers[@]}" 2>/dev/null
-    wait "${servers[@]}" 2>/dev/null
-    servers=()
+    stop_servers
     if ! start_weston; then
         fail "weston did not start"
         sed 's/^/  /' "$work/weston.log" | tail -20
