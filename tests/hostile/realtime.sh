@@ -41,7 +41,9 @@ as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
 # names the policy.
 thread_policies() {
     local t
-    for t in $(ls /proc/"$1"/task | sort -n); do
+    # Thread ids wrap around like process ids, so the main thread's need not
+    # be the smallest.
+    for t in "$1" $(ls /proc/"$1"/task | grep -vx "$1"); do
         echo "$t:$(chrt -p "$t" 2>/dev/null | awk -F': ' 'NR == 1 {print $2}')"
     done
 }
