@@ -8,7 +8,7 @@
 #include <csignal>
 #include <memory>
 
-#include "kit/rtkit_switch_linux.h"
+#include "kit/linux/rtkit_switch.h"
 #include "kit/thread_priority.h"
 
 namespace kit {

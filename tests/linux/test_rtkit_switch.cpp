@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/rtkit_switch_linux.h"
+#include "kit/linux/rtkit_switch.h"
 
 namespace {
 

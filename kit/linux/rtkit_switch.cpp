@@ -1,4 +1,4 @@
-#include "kit/rtkit_switch_linux.h"
+#include "kit/linux/rtkit_switch.h"
 
 #include <utility>
 
