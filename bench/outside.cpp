@@ -310,6 +310,7 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
         f.play_cpu_ms = (play_cpu1 - play_cpu0) * 1000.0 / play_frames;
         f.helpers_cpu_ms = helpers_cpu * 1000.0 / play_frames;
         pacing(s, play_from, play_to, f);
+        write_intervals(settings, subject, subject.stamping[k], f);
         out.push_back(f);
     }
     return out;

@@ -37,6 +37,10 @@ struct Settings {
     int launches = 5;      // fresh processes timed to their first frame
     double title_s = 5;    // CPU measured on the title screen
     double play_s = 10;    // CPU, pacing and memory measured while playing
+    // When set, every interval between presents while playing is added to this
+    // file, a line each: scene, window system, program, stamping, milliseconds.
+    std::string intervals_file = {};
+    std::string scene = "as it is";  // what else the machine was given to do
 };
 
 struct Figures {
@@ -54,9 +58,10 @@ struct Figures {
     double p99_dev_ms = 0;      // of the absolute deviation from a period
     double p995_dev_ms = 0;
     double max_dev_ms = 0;
-    int late = 0;            // intervals more than 0.5 ms long
-    int early = 0;           // intervals more than 0.5 ms short
-    double others_busy = 0;  // share of all cores other processes used
+    std::vector<double> intervals_ms;  // between presents, in order
+    int late = 0;                      // intervals more than 0.5 ms long
+    int early = 0;                     // intervals more than 0.5 ms short
+    double others_busy = 0;            // share of all cores other processes used
     // The helpers' CPU per frame presented while playing, and their resident
     // memory together after it, each shared page split among its sharers (the
     // same libraries are mapped in all of them).

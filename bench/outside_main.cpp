@@ -6,7 +6,7 @@
 //   quarnex_outside --game=PATH --floor=PATH --shim=PATH [--launches=N]
 //                   [--title-seconds=S] [--play-seconds=S]
 //                   [--wayland-display=SOCKET --wayland-window=XID]
-//                   [--busy=N] [--no-busy]
+//                   [--busy=N] [--no-busy] [--intervals=FILE]
 //                   [--option='LABEL;PROGRAM;NAME=value NAME=value']...
 //                   [--windows-game=EXE --wine-run=SCRIPT --wine-prefix=DIR
 //                    [--windows-rounds=N]]
@@ -20,8 +20,9 @@
 // With a Windows game, that build under Wine is measured beside this one, in
 // rounds, both timed by the X server (bench/outside_windows.h).
 //
-// Needs $DISPLAY and xdotool. Every program gets SDL's dummy sound card, so
-// figures do not depend on the machine's sound setup.
+// --intervals adds every interval between presents while playing to FILE, for
+// a plot (scripts/plot-pacing.sh). Needs $DISPLAY and xdotool. Every program gets SDL's dummy sound
+// card, so figures do not depend on the machine's sound setup.
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,6 +203,7 @@ bool print_beside_busy(const std::string& game, const std::string& floor, int bu
                        outside::Settings settings) {
     settings.launches = 1;
     settings.title_s = 1;
+    settings.scene = "beside " + std::to_string(busy) + " busy";
     const std::vector<int> hogs = outside::start_busy(busy);
     std::printf("\nBeside %d busy processes, on X11 (load average %s)\n", busy,
                 load_average().c_str());
@@ -290,6 +292,8 @@ int main(int argc, char** argv) {
             settings.shim = *v;
         } else if (auto v = value("--busy")) {
             busy = std::max(0, std::atoi(v->c_str()));
+        } else if (auto v = value("--intervals")) {
+            settings.intervals_file = *v;
         } else if (arg == "--no-busy") {
             busy = -1;
         } else if (auto v = value("--launches")) {

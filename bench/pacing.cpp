@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 
 #include "bench/stats.h"
@@ -19,6 +20,7 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
     int within = 0;
     for (std::size_t i = 1; i < in.size(); ++i) {
         const double d = (in[i] - in[i - 1]) * 1000.0 - kPeriodMs;
+        f.intervals_ms.push_back(d + kPeriodMs);
         dev.push_back(std::abs(d));
         within += std::abs(d) <= 0.5;
         f.late += d > 0.5;
@@ -30,6 +32,21 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
     f.p99_dev_ms = bench::percentile(dev, 0.99);
     f.p995_dev_ms = bench::percentile(dev, 0.995);
     f.max_dev_ms = bench::percentile(dev, 1.0);
+}
+
+void write_intervals(const Settings& settings, const Subject& subject, Stamping how,
+                     const Figures& f) {
+    if (settings.intervals_file.empty()) {
+        return;
+    }
+    const bool wayland = std::any_of(subject.env.begin(), subject.env.end(), [](const auto& e) {
+        return e.rfind("WAYLAND_DISPLAY=", 0) == 0;
+    });
+    std::ofstream out(settings.intervals_file, std::ios::app);
+    for (const double ms : f.intervals_ms) {
+        out << settings.scene << '\t' << (wayland ? "Wayland" : "X11") << '\t' << subject.label
+            << '\t' << (how == Stamping::preload ? "preload" : "damage") << '\t' << ms << '\n';
+    }
 }
 
 WindowsVerdicts windows_targets(const Figures& linux_build, const Figures& windows_build) {

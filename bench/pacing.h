@@ -13,6 +13,12 @@ constexpr double kPeriodMs = 1000.0 / 60.0;
 // `from` and `to`, in seconds; left as they are with fewer than two.
 void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
 
+// Adds the intervals of `f` to `settings.intervals_file`, one tab-separated line
+// each: settings.scene, the window system (X11 or Wayland), the subject's label,
+// the way of stamping, the interval in milliseconds. Nothing unless a file is set.
+void write_intervals(const Settings& settings, const Subject& subject, Stamping how,
+                     const Figures& f);
+
 // The Windows build's targets, against the Linux build's figures taken the
 // same way on the same machine at the same time: a mean rate of 60.00 +/- 0.05
 // FPS, a share within 0.5 ms no more than 5 points under the Linux build's,

@@ -13,12 +13,16 @@
 #   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
 #                    [--windows] [--windows-rounds=N] [--busy=N] [--no-busy]
+#                    [--intervals=FILE]
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
 # the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
 # The whole run takes about 2 minutes, 3 more with --baseline.
+#
+# --intervals=FILE writes every interval between presents while playing into
+# FILE (emptied first), for scripts/plot-pacing.sh.
 #
 # Where the Windows build has been configured (build/cross-windows, by
 # scripts/cross.sh windows), or with --windows, which configures it, its game
@@ -45,6 +49,9 @@ for arg in "$@"; do
     --windows) windows=1 ;;
     --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy)
       outside_args+=("$arg") ;;
+    --intervals=*)
+      : >"${arg#--intervals=}"
+      outside_args+=("--intervals=$(realpath "${arg#--intervals=}")") ;;
     *) bench_args+=("$arg") ;;
   esac
 done

@@ -2,6 +2,8 @@
 // the Windows build's targets against the Linux build's figures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,43 @@ TEST(Pacing, FewerThanTwoPresentsLeaveTheFiguresAlone) {
         EXPECT_EQ(f.intervals, 0);
         EXPECT_EQ(f.mean_fps, -1);
     }
+}
+
+TEST(Pacing, KeepsEachIntervalOfTheSpanInOrder) {
+    outside::Figures f;
+    outside::pacing(presents(0.96, {40.0, 20.0, 12.5, 17.0, 5.0}), 0.99, 1.052, f);
+    ASSERT_EQ(f.intervals_ms.size(), 3u);
+    EXPECT_NEAR(f.intervals_ms[0], 20.0, 1e-6);
+    EXPECT_NEAR(f.intervals_ms[1], 12.5, 1e-6);
+    EXPECT_NEAR(f.intervals_ms[2], 17.0, 1e-6);
+}
+
+TEST(Pacing, IntervalsWrittenALineEachWithTheirScene) {
+    outside::Settings settings;
+    settings.intervals_file = testing::TempDir() + "quarnex_intervals.txt";
+    std::remove(settings.intervals_file.c_str());
+    settings.scene = "beside 2 busy";
+    outside::Figures f;
+    f.intervals_ms = {16.5, 17.25};
+    const outside::Subject on_x{"game refused", "quarnex", {"NAME=1"}, ""};
+    const outside::Subject on_wayland{"floor", "floor", {"-DISPLAY", "WAYLAND_DISPLAY=w"}, ""};
+    outside::write_intervals(settings, on_x, outside::Stamping::preload, f);
+    f.intervals_ms = {18.0};
+    outside::write_intervals(settings, on_wayland, outside::Stamping::damage, f);
+
+    std::ifstream in(settings.intervals_file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"beside 2 busy\tX11\tgame refused\tpreload\t16.5",
+                                               "beside 2 busy\tX11\tgame refused\tpreload\t17.25",
+                                               "beside 2 busy\tWayland\tfloor\tdamage\t18"}));
+    std::remove(settings.intervals_file.c_str());
+
+    settings.intervals_file.clear();  // nothing asked, nothing written
+    outside::write_intervals(settings, on_x, outside::Stamping::preload, f);
+    EXPECT_FALSE(std::ifstream(settings.intervals_file).is_open());
 }
 
 struct TargetsCase {
