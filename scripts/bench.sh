@@ -50,6 +50,7 @@ for arg in "$@"; do
     --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy)
       outside_args+=("$arg") ;;
     --intervals=*)
+      mkdir -p "$(dirname "${arg#--intervals=}")"
       : >"${arg#--intervals=}"
       outside_args+=("--intervals=$(realpath "${arg#--intervals=}")") ;;
     *) bench_args+=("$arg") ;;
