@@ -1,7 +1,9 @@
 #include "app/game.h"
 
+#include <memory>
 #include <utility>
 
+#include "kit/frame_loop.h"
 #include "kit/work_priority.h"
 #include "objects/constants.h"
 
@@ -60,20 +62,26 @@ void Game::run() {
     // frames are short and each ends in the clock's sleep, which nothing long
     // may run ahead of. Refused, the game runs as it would have.
     const bool granted = raise_priority_ && raise_priority_();
-    kit::WorkPriority work_priority(granted ? switch_priority_ : kit::PrioritySwitch{},
-                                    processors_all_taken_);
+    // Held by the frames, which in the browser outlive this call.
+    auto work_priority = std::make_shared<kit::WorkPriority>(
+        granted ? switch_priority_ : kit::PrioritySwitch{}, processors_all_taken_);
     running_ = true;
-    while (running_) {
-        clock_->wait();
-        const std::vector<kit::Event> events = platform_->poll_events();
-        held_keys_ = platform_->held_keys();
-        step(events);
-        work_priority.frame_done();
-    }
-    if (lower_priority_) {
-        lower_priority_();
-    }
-    shutdown();
+    kit::run_frames(
+        *clock_, [this, work_priority] { return frame(*work_priority); },
+        [this] {
+            if (lower_priority_) {
+                lower_priority_();
+            }
+            shutdown();
+        });
+}
+
+bool Game::frame(kit::WorkPriority& work_priority) {
+    const std::vector<kit::Event> events = platform_->poll_events();
+    held_keys_ = platform_->held_keys();
+    step(events);
+    work_priority.frame_done();
+    return running_;
 }
 
 void Game::step(std::span<const kit::Event> events) {

@@ -16,6 +16,7 @@
 #include "kit/random.h"
 #include "kit/sprite.h"
 #include "kit/thread_priority.h"
+#include "kit/work_priority.h"
 #include "objects/alien.h"
 #include "objects/bullet.h"
 #include "objects/mystery_ship.h"
@@ -35,9 +36,10 @@ inline constexpr GameState STATE_GAMEOVER = GameState::GAMEOVER;
 // The whole game: window, clock, sounds, fonts, counters and the sprites of
 // the current level, with the rules applied in every frame.
 //
-// run() paces real frames. Tests drive the same game one frame at a time:
-// step() takes a frame's events, advances and draws without waiting, and the
-// held keys are set with set_held_keys().
+// run() paces real frames (in the browser the page's animation frames drive
+// them, and run() does not return: see kit::run_frames). Tests drive the same
+// game one frame at a time: step() takes a frame's events, advances and draws
+// without waiting, and the held keys are set with set_held_keys().
 class Game {
   public:
     struct Options {
@@ -89,6 +91,9 @@ class Game {
     const kit::Platform& platform() const { return *platform_; }
 
   private:
+    // The loop's body, for the desktop's loop and the browser's frames alike:
+    // events, held keys, one step, the priority's turn; false once it quits.
+    bool frame(kit::WorkPriority& work_priority);
     void handle_event(const kit::Event& event);
     void start_new_game();
     void shutdown();

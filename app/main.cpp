@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app/game.h"
 #include "kit/console.h"
@@ -15,8 +16,10 @@ int main(int, char**) {
         options.lower_priority = kit::lower_thread_priority;
         options.switch_priority = kit::switch_thread_priority;
         options.processors_all_taken = kit::processors_all_taken;
-        quarnex::Game game(options);
-        game.run();
+        // On the heap: in the browser run() hands the frames to the page and
+        // never returns, and the game lives on beyond this function's stack.
+        auto game = std::make_unique<quarnex::Game>(options);
+        game->run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarnex: %s\n", e.what());
         return 1;
