@@ -1,7 +1,7 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 compilers (the
 # posix thread model, which C++20's threads and mutexes need):
 #   cmake -S . -B build/cross-windows --toolchain cmake/x86_64-w64-mingw32.cmake \
-#         -DCMAKE_PREFIX_PATH="$(scripts/windows-libs.sh | tail -n1);$(scripts/windows-gtest.sh | tail -n1)"
+#         -DCMAKE_PREFIX_PATH="$(scripts/windows-libs.sh | tail -n1);$(scripts/cross-gtest.sh windows | tail -n1)"
 # The SDL libraries are the ones scripts/windows-libs.sh builds from Debian's
 # sources; their CMake packages are found through CMAKE_PREFIX_PATH. Test
 # programs run under Wine (scripts/wine-run.sh).

@@ -16,7 +16,7 @@
 # installs what is missing (scripts/install-deps.sh cross-windows), builds
 # SDL2, SDL2_mixer, SDL2_ttf and FreeType for 64-bit Windows from Debian's
 # sources once per version (scripts/windows-libs.sh, kept in a cache outside
-# build/) and GoogleTest likewise (scripts/windows-gtest.sh), builds and tests in build/cross-windows under Wine, and builds and
+# build/) and GoogleTest likewise (scripts/cross-gtest.sh windows), builds and tests in build/cross-windows under Wine, and builds and
 # checks the zip and the installer in build/package-windows
 # (scripts/check-windows-package.sh), twice over to see them come out the same.
 set -euo pipefail
@@ -37,7 +37,7 @@ if [ "$1" = windows ]; then
   scripts/install-deps.sh cross-windows
   stage "installed"
   libs="$(scripts/windows-libs.sh | tail -n1)"
-  gtest="$(scripts/windows-gtest.sh | tail -n1)"
+  gtest="$(scripts/cross-gtest.sh windows | tail -n1)"
   stage "libraries"
   build=build/cross-windows
   cmake -S . -B "$build" --toolchain cmake/x86_64-w64-mingw32.cmake \

@@ -8,6 +8,9 @@
 #   install-deps.sh cross-windows  test plus building, testing and packaging for
 #                                  64-bit Windows: mingw-w64, Debian's source
 #                                  packages' tools, Wine and NSIS
+#   install-deps.sh cross-web      test plus building, testing and packaging the
+#                                  page: Emscripten, Node, Debian's source
+#                                  packages' tools and Chromium
 set -euo pipefail
 mode="${1:-run}"
 
@@ -43,6 +46,12 @@ cross_windows_packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   dpkg-dev xz-utils wine64 nsis icoutils zip unzip python3-xlib
 )
+# Emscripten brings its own prebuilt system libraries and Node, which runs
+# the tests; Chromium (headless) plays and checks the page, driven by Python
+# over its DevTools pipe. The faces the page ships are fonts-liberation's.
+cross_web_packages=(
+  emscripten nodejs dpkg-dev xz-utils zip unzip chromium
+)
 
 wanted=("${run_packages[@]}")
 foreign=""
@@ -54,8 +63,9 @@ case "$mode" in
     foreign=arm64
     ;;
   cross-windows) wanted+=("${test_packages[@]}" "${cross_windows_packages[@]}") ;;
+  cross-web) wanted+=("${test_packages[@]}" "${cross_web_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [run|test|cross-arm64|cross-windows]" >&2
+    echo "usage: install-deps.sh [run|test|cross-arm64|cross-windows|cross-web]" >&2
     exit 2
     ;;
 esac

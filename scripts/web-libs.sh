@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links in the browser (SDL2, SDL2_mixer,
+# SDL2_ttf and FreeType) for WebAssembly with Debian's Emscripten, from
+# Debian's own source packages with Debian's patches, at the versions the
+# Linux build here uses, as static libraries in a cache outside the work tree:
+#
+#   prefix=$(scripts/web-libs.sh | tail -n1)
+#
+# The last line on stdout is the prefix; progress goes to stderr. The prefix is
+#   ${QUARNEX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quarnex}/web/<key>
+# (scripts/debian-libs.sh says how the key is made and the sources fetched).
+# It holds include/, lib/*.a, lib/cmake/ and share/licenses/<library>/ with
+# each library's licence texts and Debian's copyright file. SDL is built
+# without threads: the page needs none, and threads in the browser would need
+# a server sending cross-origin isolation headers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/debian-libs.sh
+
+scripts/install-deps.sh cross-web >&2
+
+# The recipe is these scripts and Emscripten's packages, whose updates change
+# the code too.
+recipe="$( (
+  cat scripts/web-libs.sh scripts/debian-libs.sh
+  dpkg-query -W -f='${Package} ${Version}\n' emscripten binaryen llvm-14 lld-14 clang-14
+) | sha256sum | cut -c1-10)"
+libs_start web-libs web "$recipe"
+
+# Emscripten's own toolchain, which searches only its own sysroot, told to
+# look in the staged prefix too. No build path in a library (the sources and
+# the staged headers read as ".").
+cat >"$work/toolchain.cmake" <<TOOLCHAIN
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+list(APPEND CMAKE_FIND_ROOT_PATH $root)
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=$work=. -ffile-prefix-map=$root=.")
+TOOLCHAIN
+
+libs_build_all "$work/toolchain.cmake" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON
+libs_finish
