@@ -24,7 +24,7 @@ std::uint64_t ticks(double seconds, std::uint64_t frequency) {
 
 }  // namespace
 
-FrameClock::FrameClock(int fps) : FrameClock(fps, system_timer()) {}
+FrameClock::FrameClock(int fps) : FrameClock(fps, system_timer().timer) {}
 
 FrameClock::FrameClock(int fps, Timer timer)
     : timer_(std::move(timer)),

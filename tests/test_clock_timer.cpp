@@ -8,7 +8,9 @@
 namespace {
 
 TEST(SystemTimer, SleepsUntilTheDeadlineAndNeverLess) {
-    const kit::FrameClock::Timer timer = kit::system_timer();
+    const kit::SystemTimer system = kit::system_timer();
+    RecordProperty("sleep", kit::sleep_kind_name(system.kind));
+    const kit::FrameClock::Timer& timer = system.timer;
     ASSERT_GT(timer.frequency, 1000u);  // finer than a millisecond
     // From a tenth of a millisecond, less than any whole-millisecond sleep,
     // to most of a frame.
@@ -25,7 +27,7 @@ TEST(SystemTimer, SleepsUntilTheDeadlineAndNeverLess) {
 }
 
 TEST(SystemTimer, ADeadlineAlreadyPastReturnsAtOnce) {
-    const kit::FrameClock::Timer timer = kit::system_timer();
+    const kit::FrameClock::Timer timer = kit::system_timer().timer;
     const std::uint64_t start = timer.now();
     timer.sleep_until(start > 0 ? start - 1 : 0);
     // A whole second would mean it waited for something; it must not.

@@ -36,12 +36,14 @@ void monotonic_sleep_until(std::uint64_t deadline) {
 
 }  // namespace
 
-FrameClock::Timer system_timer() {
+SystemTimer system_timer() {
     // The kernel may otherwise defer a wake-up by the thread's timer slack
     // (50 us by default) to batch it with others; ask for the least it allows.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    return {
-        .now = monotonic_now, .sleep_until = monotonic_sleep_until, .frequency = kNanosPerSecond};
+    return {.timer = {.now = monotonic_now,
+                      .sleep_until = monotonic_sleep_until,
+                      .frequency = kNanosPerSecond},
+            .kind = SleepKind::high_resolution_timer};
 }
 
 }  // namespace kit

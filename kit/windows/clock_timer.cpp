@@ -3,8 +3,9 @@
 #include <timeapi.h>
 
 #include <memory>
+#include <utility>
 
-#include "kit/clock_timer.h"
+#include "kit/windows/clock_timer.h"
 
 // Windows 10 1803 and later; older headers lack the name.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -27,30 +28,36 @@ std::uint64_t performance_frequency() {
 }
 
 // The finest sleep the system offers. A high-resolution waitable timer wakes
-// within a fraction of a millisecond; where there is none, the ordinary timer
-// (or Sleep) only keeps whole-millisecond time once the system timer runs at
-// 1 ms, which is asked for as long as the clock lives. The frame clock learns
-// how late the wake-ups come and spins the rest either way.
+// within a fraction of a millisecond; where there is none (before Windows 10
+// 1803), the ordinary timer, or Sleep, wakes only on the system's tick, 15.6 ms
+// unless the period is asked down to 1 ms, which it is for as long as the
+// clock lives. The frame clock learns how late the wake-ups come and spins the
+// rest either way.
 class Sleeper {
   public:
-    explicit Sleeper(std::uint64_t frequency) : frequency_(frequency) {
-        timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                        TIMER_ALL_ACCESS);
-        if (!timer_) {
-            coarse_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-            timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    Sleeper(std::uint64_t frequency, TimerCalls calls)
+        : frequency_(frequency), calls_(std::move(calls)) {
+        timer_ = calls_.create_timer(CREATE_WAITABLE_TIMER_HIGH_RESOLUTION);
+        if (timer_) {
+            kind_ = SleepKind::high_resolution_timer;
+            return;
         }
+        period_taken_ = calls_.begin_period(kPeriodMs);
+        timer_ = calls_.create_timer(0);
+        kind_ = timer_ ? SleepKind::millisecond_timer : SleepKind::plain_sleep;
     }
     ~Sleeper() {
         if (timer_) {
             CloseHandle(timer_);
         }
-        if (coarse_) {
-            timeEndPeriod(1);
+        if (period_taken_) {
+            calls_.end_period(kPeriodMs);
         }
     }
     Sleeper(const Sleeper&) = delete;
     Sleeper& operator=(const Sleeper&) = delete;
+
+    SleepKind kind() const { return kind_; }
 
     void sleep_until(std::uint64_t deadline) {
         const std::uint64_t now = performance_now();
@@ -73,19 +80,39 @@ class Sleeper {
     }
 
   private:
+    static constexpr UINT kPeriodMs = 1;
+
     std::uint64_t frequency_;
+    TimerCalls calls_;
     HANDLE timer_ = nullptr;
-    bool coarse_ = false;
+    SleepKind kind_ = SleepKind::plain_sleep;
+    bool period_taken_ = false;
 };
 
 }  // namespace
 
-FrameClock::Timer system_timer() {
+TimerCalls system_timer_calls() {
+    return {.create_timer =
+                [](DWORD flags) {
+                    return CreateWaitableTimerExW(nullptr, nullptr, flags, TIMER_ALL_ACCESS);
+                },
+            .begin_period = [](UINT ms) { return timeBeginPeriod(ms) == TIMERR_NOERROR; },
+            .end_period = [](UINT ms) { timeEndPeriod(ms); }};
+}
+
+SystemTimer system_timer(TimerCalls calls) {
     const std::uint64_t frequency = performance_frequency();
-    auto sleeper = std::make_shared<Sleeper>(frequency);
-    return {.now = performance_now,
-            .sleep_until = [sleeper](std::uint64_t deadline) { sleeper->sleep_until(deadline); },
-            .frequency = frequency};
+    auto sleeper = std::make_shared<Sleeper>(frequency, std::move(calls));
+    const SleepKind kind = sleeper->kind();
+    return {.timer = {.now = performance_now,
+                      .sleep_until =
+                          [sleeper](std::uint64_t deadline) { sleeper->sleep_until(deadline); },
+                      .frequency = frequency},
+            .kind = kind};
+}
+
+SystemTimer system_timer() {
+    return system_timer(system_timer_calls());
 }
 
 }  // namespace kit
