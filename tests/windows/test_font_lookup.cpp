@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,11 @@ class UserFonts : public testing::Test {
         // Listed, but its file is gone: the bold cut stands in.
         add_missing(L"Quarnex Ghost (TrueType)", dir_ + "ghost.ttf");
         add(L"Quarnex Ghost Bold (TrueType)", "ghost-bold.ttf", "courbd.ttf");
+        // OpenType outlines are listed as such, and found like TrueType ones.
+        add(L"Quarnex Open (OpenType)", "open.otf", "arial.ttf");
+        add(L"Quarnex Open Bold (OpenType)", "open-bold.otf", "arialbd.ttf");
+        // Names as a user's installer may write them, in letters of any case.
+        add(L"QUARNEX shouting (TRUETYPE)", "shouting.ttf", "cour.ttf");
     }
     void TearDown() override {
         for (const std::wstring& name : names_) {
@@ -69,12 +77,13 @@ class UserFonts : public testing::Test {
 
     std::string path(const std::string& file) const { return dir_ + file; }
 
-  private:
     void add(const std::wstring& name, const std::string& file, const std::string& source) {
         ASSERT_TRUE(CopyFileA((fonts_folder() + source).c_str(), path(file).c_str(), FALSE));
         files_.push_back(path(file));
         add_missing(name, path(file));
     }
+
+  private:
     void add_missing(const std::wstring& name, const std::string& full) {
         const std::wstring wide(full.begin(), full.end());
         ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kUserFonts, name.c_str(), REG_SZ, wide.c_str(),
@@ -104,7 +113,7 @@ TEST_F(UserFonts, EachFamilyAndWeightFindsItsFile) {
         {"Courier New", true, "courbd.ttf", 0, true},
         {"Courier New", false, "cour.ttf", 0, false},
         {"Arial", true, "arialbd.ttf", 0, true},
-        {"arial", false, "arial.ttf", 0, false},  // names match whatever the case
+        {"arial", true, "arialbd.ttf", 0, true},
         // A user's own fonts, by full path.
         {"Quarnex Pair", true, "user:pair-bold.ttf", 0, true},
         {"Quarnex Pair", false, "user:pair.ttf", 0, false},
@@ -115,6 +124,13 @@ TEST_F(UserFonts, EachFamilyAndWeightFindsItsFile) {
         {"Quarnex Second", false, "user:collection.ttf", 1, false},
         {"Quarnex First", false, "user:collection.ttf", 0, false},
         {"Quarnex Ghost", false, "user:ghost-bold.ttf", 0, true},
+        {"Quarnex Open", true, "user:open-bold.otf", 0, true},
+        {"Quarnex Open", false, "user:open.otf", 0, false},
+        // A family asked in other letters than the registry's, either way.
+        {"quarnex pair", true, "user:pair-bold.ttf", 0, true},
+        {"QUARNEX PAIR", false, "user:pair.ttf", 0, false},
+        {"Quarnex Shouting", false, "user:shouting.ttf", 0, false},
+        {"quarnex second", false, "user:collection.ttf", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.family << (c.bold ? " bold" : ""));
@@ -129,15 +145,135 @@ TEST_F(UserFonts, EachFamilyAndWeightFindsItsFile) {
     }
 }
 
-// A missing family, or one Windows lists only as a bitmap font, gets the
-// default face: an outline font file that exists, never the bitmap one.
-TEST_F(UserFonts, AMissingFamilyGetsAnInstalledOutlineFace) {
+// The face Windows writes its messages in, as the system says.
+std::wstring message_face() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    return metrics.lfMessageFont.lfFaceName;
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+bool ends_with_nocase(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() &&
+           _wcsicmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+bool exists(const std::string& file) {
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The outline font files the registry lists that exist, for the machine and
+// the user, as full paths.
+std::vector<std::string> listed_outline_files() {
+    std::vector<std::string> files;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, kUserFonts, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            continue;
+        }
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[512];
+            wchar_t data[MAX_PATH + 1] = {};
+            DWORD name_len = 512;
+            DWORD data_size = sizeof(data) - sizeof(wchar_t);
+            DWORD type = 0;
+            const LSTATUS status = RegEnumValueW(key, i, name, &name_len, nullptr, &type,
+                                                 reinterpret_cast<BYTE*>(data), &data_size);
+            if (status == ERROR_NO_MORE_ITEMS) {
+                break;
+            }
+            const std::wstring value(name, name_len);
+            if (status != ERROR_SUCCESS || type != REG_SZ ||
+                !(ends_with_nocase(value, L" (TrueType)") ||
+                  ends_with_nocase(value, L" (OpenType)"))) {
+                continue;
+            }
+            std::string file = narrow(data);
+            if (file.find_first_of("\\/:") == std::string::npos) {
+                file = fonts_folder() + file;
+            }
+            if (exists(file)) {
+                files.push_back(file);
+            }
+        }
+        RegCloseKey(key);
+    }
+    return files;
+}
+
+// The file the machine's own list gives a face, or nothing when it lists none
+// or its file is gone.
+std::string machine_file(const std::wstring& face) {
+    for (const wchar_t* suffix : {L" (TrueType)", L" (OpenType)"}) {
+        wchar_t data[MAX_PATH + 1] = {};
+        DWORD size = sizeof(data) - sizeof(wchar_t);
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, kUserFonts, (face + suffix).c_str(), RRF_RT_REG_SZ,
+                         nullptr, data, &size) != ERROR_SUCCESS) {
+            continue;
+        }
+        std::string file = narrow(data);
+        if (file.find_first_of("\\/:") == std::string::npos) {
+            file = fonts_folder() + file;
+        }
+        if (exists(file)) {
+            return file;
+        }
+    }
+    return "";
+}
+
+// A missing family, or one Windows lists only as a bitmap font, gets the face
+// Windows writes its messages in, with its bold cut for a bold request. Where
+// the machine lacks that face (Wine's is not in the registry), the case
+// installs it for the user.
+TEST_F(UserFonts, AMissingFamilyGetsTheSystemsMessageFace) {
+    const std::wstring face = message_face();
+    ASSERT_FALSE(face.empty());
+    std::string regular = machine_file(face);
+    std::string bold = machine_file(face + L" Bold");
+    if (regular.empty()) {
+        add(face + L" (TrueType)", "message.ttf", "cour.ttf");
+        add(face + L" Bold (TrueType)", "message-bold.ttf", "courbd.ttf");
+        regular = path("message.ttf");
+        bold = path("message-bold.ttf");
+    }
+    std::cout << "The system's message face: " << narrow(face) << ", " << regular << "\n";
     for (const char* family : {"No Such Family", "Quarnex Bitmap"}) {
-        SCOPED_TRACE(family);
-        const std::optional<kit::FontFile> found = kit::find_font_file(family, true);
-        ASSERT_TRUE(found);
-        EXPECT_NE(found->path, path("bitmap.ttf"));
-        EXPECT_NE(GetFileAttributesA(found->path.c_str()), INVALID_FILE_ATTRIBUTES);
+        for (const bool want_bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << family << (want_bold ? " bold" : ""));
+            const std::optional<kit::FontFile> found = kit::find_font_file(family, want_bold);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->path, want_bold && !bold.empty() ? bold : regular);
+        }
+    }
+}
+
+// Only when the message face is missing too does any installed outline face
+// stand in: one the registry lists as such, whose file exists.
+TEST_F(UserFonts, WithoutTheMessageFaceAnyInstalledOutlineFaceStandsIn) {
+    const std::wstring face = message_face();
+    if (!machine_file(face).empty()) {
+        GTEST_SKIP() << "this machine has its message face " << narrow(face);
+    }
+    const std::vector<std::string> outline = listed_outline_files();
+    ASSERT_FALSE(outline.empty());
+    for (const char* family : {"No Such Family", "Quarnex Bitmap"}) {
+        for (const bool want_bold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << family << (want_bold ? " bold" : ""));
+            const std::optional<kit::FontFile> found = kit::find_font_file(family, want_bold);
+            ASSERT_TRUE(found);
+            EXPECT_NE(std::find(outline.begin(), outline.end(), found->path), outline.end())
+                << found->path;
+        }
     }
 }
 
