@@ -11,6 +11,8 @@
 #     Start-menu shortcut to the game and the uninstall entry of Apps &
 #     features; the game started from the shortcut's target draws the title;
 #     the entry's quiet uninstall command leaves nothing behind;
+#   - the installer clicked through with its defaults in a third prefix starts
+#     no game at Finish (it runs as administrator, and so would the game);
 #   - a second build, from a copy of the tree in another directory with
 #     another umask, locale and time zone, gives the same zip and installer
 #     byte for byte.
@@ -265,6 +267,50 @@ else
 fi
 : >"$work/out" >"$work/err"
 echo "  (the installer in a fresh prefix: $((SECONDS - begun)) s)"
+stop_prefixes
+
+# --- The installer's pages --------------------------------------------------------
+# The installer runs as administrator, and a program started from its last
+# page would run so too; it offers no such start. Clicked through as a player
+# does, Enter on each page with its defaults kept, Finish leaves no game
+# window on the display, where a "run now" ticked by default would open one.
+begun=$SECONDS
+new_prefix pages-prefix
+cp "$setup" "$prefix/drive_c/setup.exe"
+installed="$(unix_path 'C:\Program Files\Quarnex')"
+wine_in 'C:\setup.exe' >"$work/out" 2>"$work/err" &
+setup_pid=$!
+win="$(DISPLAY="$display" timeout 60 xdotool search --sync --name '^Quarnex Setup' | head -1)"
+pages=""
+if [ -n "$win" ]; then
+    # With no window manager the keyboard follows the pointer.
+    DISPLAY="$display" xdotool mousemove --window "$win" 20 20
+    sleep 1
+    DISPLAY="$display" xdotool key Return # the folder page: Install
+    for ((i = 0; i < 120; i++)); do
+        [ -e "$installed/uninstall.exe" ] && break
+        sleep 0.5
+    done
+    sleep 3 # the files page moves on to the last page
+    DISPLAY="$display" import -window root "$work/last-page.png"
+    DISPLAY="$display" xdotool key Return # Finish
+    wait_for "$setup_pid" 30
+    pages="setup status $status"
+    sleep 5
+    game_windows="$(DISPLAY="$display" xdotool search --name '^Quarnex:' 2>/dev/null | wc -l)"
+fi
+if [ -z "$win" ]; then
+    fail "the installer's window never showed"
+elif [ ! -e "$installed/quarnex.exe" ] || [ "$status" -ne 0 ]; then
+    fail "the installer clicked through installed no game ($pages)"
+elif [ "$game_windows" -ne 0 ]; then
+    fail "Finish on the installer's last page started the game, as the administrator the installer runs as"
+else
+    ok "the installer, clicked through with its defaults, installs the game and starts nothing at Finish: its last page has no 'run now'"
+fi
+: >"$work/out" >"$work/err"
+cp "$work/last-page.png" "$build/installer-last-page.png" 2>/dev/null
+echo "  (the installer's pages in a fresh prefix: $((SECONDS - begun)) s; its last page: $build/installer-last-page.png)"
 stop_prefixes
 
 # --- Reproducible ------------------------------------------------------------------

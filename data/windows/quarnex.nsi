@@ -33,7 +33,9 @@ VIAddVersionKey LegalCopyright "2026 Quarnex developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quarnex.exe"
+; No "run now" on the last page: the installer runs as administrator, and a
+; program it starts would too. The game is started from the Start menu, as
+; the user.
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
