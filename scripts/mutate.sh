@@ -2,7 +2,13 @@
 # Plants one-line faults in a scratch copy of the tree, one at a time, and
 # checks that the fast tests (everything but the long soak runs) fail on each.
 #
-#   scripts/mutate.sh [WORD...]    only the faults whose file or rule contains a WORD
+#   scripts/mutate.sh [WORD...]    only the faults whose list, file or rule contains a WORD
+#   scripts/mutate.sh --windows [WORD...]
+#                                  the same against the Windows build, its tests
+#                                  run under Wine (as scripts/cross.sh windows)
+#
+# A fault in another system's half (a file under a linux/ or windows/ folder)
+# is left out: that build does not compile it.
 #
 # The faults are listed in tests/mutations/*.txt, in blocks separated by blank
 # lines ('#' lines are comments):
@@ -11,6 +17,9 @@
 #   find: exact text, found exactly once in the file
 #   into: the text that replaces it
 #   rule: the rule that the fault breaks
+#   check: (optional) a command, run in the faulty tree instead of the fast
+#          tests, that must fail: for what the tests do not build, such as
+#          the packages
 #
 # Prints each fault as caught or MISSED (or BROKEN, when the text is not found
 # exactly once or the faulty tree does not build) and a total; the exit status
@@ -18,12 +27,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+system=linux
+if [ "${1:-}" = --windows ]; then
+    system=windows
+    shift
+fi
 words=("$@")
 jobs="$(nproc)"
 
-scripts/install-deps.sh test
-
 scratch="$root/build/mutate"
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "$system" = windows ]; then
+    scripts/install-deps.sh cross-windows
+    libs="$(scripts/windows-libs.sh | tail -n1)"
+    gtest="$(scripts/windows-gtest.sh | tail -n1)"
+    scratch="$root/build/mutate-windows"
+    configure=(--toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs;$gtest"
+        -DCMAKE_BUILD_TYPE=Release)
+else
+    scripts/install-deps.sh test
+fi
 src="$scratch/src"
 bld="$scratch/build"
 log="$scratch/log"
@@ -40,8 +63,9 @@ while IFS= read -r -d '' f; do
     fi
 done < <(git ls-files -z --cached --others --exclude-standard)
 
-cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-echo "Building the unchanged tree..."
+(cd "$src" && cmake -S . -B "$bld" "${configure[@]}" >/dev/null)
+started=$SECONDS
+echo "Building the unchanged tree ($system)..."
 if ! cmake --build "$bld" -j"$jobs" >"$log/base-build.txt" 2>&1; then
     echo "The unchanged tree does not build: $log/base-build.txt" >&2
     exit 2
@@ -54,11 +78,20 @@ if ! fast_tests >"$log/base-tests.txt" 2>&1; then
     exit 2
 fi
 
-# Prints the faults as NUL-separated records: file, find, into, rule.
+# Prints the faults as NUL-separated records: list, file, find, into, rule,
+# check; only those in files this system's build compiles.
 read_faults() {
-    local f line file find into rule
+    local f line file find into rule check
+    emit() {
+        case "/$file" in
+        */linux/* | */windows/* | */web/*)
+            [[ "/$file" == */"$system"/* ]] || return 0
+            ;;
+        esac
+        printf '%s\0%s\0%s\0%s\0%s\0%s\0' "$f" "$file" "$find" "$into" "$rule" "$check"
+    }
     for f in tests/mutations/*.txt; do
-        file="" find="" into="" rule=""
+        file="" find="" into="" rule="" check=""
         while IFS= read -r line || [ -n "$line" ]; do
             case "$line" in
             "#"*) ;;
@@ -66,9 +99,10 @@ read_faults() {
             "find: "*) find="${line#find: }" ;;
             "into: "*) into="${line#into: }" ;;
             "rule: "*) rule="${line#rule: }" ;;
+            "check: "*) check="${line#check: }" ;;
             "")
-                if [ -n "$file" ]; then printf '%s\0%s\0%s\0%s\0' "$file" "$find" "$into" "$rule"; fi
-                file="" find="" into="" rule=""
+                if [ -n "$file" ]; then emit; fi
+                file="" find="" into="" rule="" check=""
                 ;;
             *)
                 echo "$f: a line of no known kind: $line" >&2
@@ -76,7 +110,7 @@ read_faults() {
                 ;;
             esac
         done <"$f"
-        if [ -n "$file" ]; then printf '%s\0%s\0%s\0%s\0' "$file" "$find" "$into" "$rule"; fi
+        if [ -n "$file" ]; then emit; fi
     done
 }
 
@@ -91,12 +125,12 @@ plant() {
 
 caught=0 missed=0 broken=0 n=0
 missed_list=()
-while IFS= read -r -d '' file && IFS= read -r -d '' find &&
-    IFS= read -r -d '' into && IFS= read -r -d '' rule; do
+while IFS= read -r -d '' list && IFS= read -r -d '' file && IFS= read -r -d '' find &&
+    IFS= read -r -d '' into && IFS= read -r -d '' rule && IFS= read -r -d '' check; do
     if [ "${#words[@]}" -gt 0 ]; then
         wanted=false
         for w in "${words[@]}"; do
-            [[ "$file $rule" == *"$w"* ]] && wanted=true
+            [[ "$list $file $rule" == *"$w"* ]] && wanted=true
         done
         $wanted || continue
     fi
@@ -116,6 +150,15 @@ while IFS= read -r -d '' file && IFS= read -r -d '' find &&
     elif ! cmake --build "$bld" -j"$jobs" >"$log/build-$n.txt" 2>&1; then
         echo "BROKEN  $label (does not build: $log/build-$n.txt)"
         broken=$((broken + 1))
+    # The scratch copy lies inside the work tree's build/: not a git tree of its own.
+    elif [ -n "$check" ] && (cd "$src" && export GIT_CEILING_DIRECTORIES="$scratch" && eval "$check") \
+        >"$log/tests-$n.txt" 2>&1; then
+        echo "MISSED  $label (by $check)"
+        missed=$((missed + 1))
+        missed_list+=("$label")
+    elif [ -n "$check" ]; then
+        echo "caught  $label (by $check)"
+        caught=$((caught + 1))
     elif fast_tests >"$log/tests-$n.txt" 2>&1; then
         echo "MISSED  $label"
         missed=$((missed + 1))
@@ -133,6 +176,6 @@ while IFS= read -r -d '' file && IFS= read -r -d '' find &&
 done < <(read_faults)
 
 echo
-echo "$n faults: $caught caught, $missed missed, $broken broken"
+echo "$n faults ($system): $caught caught, $missed missed, $broken broken ($((SECONDS - started)) s)"
 for m in "${missed_list[@]}"; do echo "  missed: $m"; done
 [ "$missed" -eq 0 ] && [ "$broken" -eq 0 ] && [ "$n" -gt 0 ]
