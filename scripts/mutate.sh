@@ -40,7 +40,7 @@ configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "$system" = windows ]; then
     scripts/install-deps.sh cross-windows
     libs="$(scripts/windows-libs.sh | tail -n1)"
-    gtest="$(scripts/windows-gtest.sh | tail -n1)"
+    gtest="$(scripts/cross-gtest.sh windows | tail -n1)"
     scratch="$root/build/mutate-windows"
     configure=(--toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs;$gtest"
         -DCMAKE_BUILD_TYPE=Release)
