@@ -23,4 +23,10 @@ std::optional<int> runnable_threads(std::string_view loadavg) {
     return running;
 }
 
+bool processors_taken_by(std::string_view loadavg, long processors) {
+    // The count includes the reader, who is not waiting for anyone.
+    const std::optional<int> running = runnable_threads(loadavg);
+    return processors >= 1 && running && *running - 1 >= processors;
+}
+
 }  // namespace kit

@@ -17,11 +17,7 @@ bool processors_all_taken() {
     close(fd);
     // Read once: glibc counts them from a file of its own each time.
     static const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    if (n <= 0 || processors < 1) {
-        return false;
-    }
-    const std::optional<int> running = runnable_threads({text, static_cast<std::size_t>(n)});
-    return running && *running - 1 >= processors;
+    return n > 0 && processors_taken_by({text, static_cast<std::size_t>(n)}, processors);
 }
 
 }  // namespace kit
