@@ -83,6 +83,20 @@ TEST(RtkitSwitch, LeavesAtOnceAndAsksBackNoSoonerThanItsSpacing) {
     EXPECT_GE(calls.times[3] - calls.times[1], spacing);
 }
 
+// rtkit serves the whole desktop, the audio server among it, from 25 requests
+// in 20 s: left to its own spacing, the switch asks no sooner than 2 s after
+// the grant that made it, so it never takes more than 10 of them.
+TEST(RtkitSwitch, OfItsOwnAccordItAsksRtkitNoOftenerThanEveryTwoSeconds) {
+    Calls calls;
+    const Clock::time_point made = Clock::now();
+    kit::RtkitSwitch rtkit(kThread, calls.record('A'), calls.record('L'));
+    rtkit.send(false);
+    ASSERT_TRUE(calls.reach("L"));
+    rtkit.send(true);
+    ASSERT_TRUE(calls.reach("LA"));
+    EXPECT_GE(calls.times[1] - made, 2s);
+}
+
 TEST(RtkitSwitch, AReturnCalledOffBeforeItsTurnIsNeverAsked) {
     Calls calls;
     const auto spacing = 300ms;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <time.h>
 
 #include <chrono>
 #include <thread>
@@ -23,10 +24,17 @@ TEST(ThreadPriority, AThreadThatOverrunsItsBudgetIsDemotedNotStopped) {
         if (!granted) {
             return;
         }
-        // 300 ms without blocking: past the soft limit (100 ms) and the hard
-        // one (200 ms), at which the kernel would kill the process.
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+        // 300 ms of work without blocking: past the soft limit (100 ms) and
+        // the hard one (200 ms), at which the kernel would kill the process.
+        // Counted on the thread's own clock, as the kernel counts it, so
+        // that time spent waiting for a processor does not shorten it.
+        const auto worked = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+        };
+        const auto start = worked();
+        while (worked() - start < std::chrono::milliseconds(300)) {
         }
         policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
     });
