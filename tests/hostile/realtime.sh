@@ -5,10 +5,18 @@
 #  - as a user without privileges, rtkit grants it over a system bus of the
 #    script's own, with polkit allowing it as a desktop session's rules do;
 #  - as that user with no bus at all it is refused, and the game runs as ever.
-# Granted, the frame thread (the main thread) is real-time beside busy
-# processes and ordinary without them; no other thread is real-time, threads
-# it starts would not be (SCHED_RESET_ON_FORK), and RLIMIT_RTTIME is set, so
-# the kernel stops it should it ever run 200 ms without sleeping.
+# Granted, the frame thread (the main thread) is real-time while the
+# processors are all taken and ordinary while they have room; no other thread
+# is real-time, threads it starts would not be (SCHED_RESET_ON_FORK), and
+# RLIMIT_RTTIME is set, so the kernel stops it should it ever run 200 ms
+# without sleeping.
+#
+# The load the game sees is the check's, not the machine's: the game runs in a
+# mount namespace of its own where a file of the check's lies over
+# /proc/loadavg, the kernel's line with a count of ready threads the check
+# sets. So the verdict is the same on an idle machine and on one busy with
+# other work, a test run beside it included, and the game is the one that
+# ships, with nothing added for the check.
 #
 #   realtime.sh [RUNNER...] path/to/quarnex
 #
@@ -24,7 +32,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 rtkit=/usr/libexec/rtkit-daemon
 polkitd=/usr/lib/polkit-1/polkitd
-for tool in dbus-daemon setpriv unshare mount chrt "$rtkit" "$polkitd"; do
+for tool in dbus-daemon setpriv unshare mount chrt getconf "$rtkit" "$polkitd"; do
     if ! command -v "$tool" >/dev/null; then
         echo "skip: $tool missing (scripts/install-deps.sh test installs dbus, rtkit and polkitd)"
         exit 77
@@ -48,23 +56,27 @@ thread_policies() {
     done
 }
 
-# Busy processes at ordinary priority, one per processor: a load under which
-# the frame thread goes to real time, as on an idle machine it leaves it.
-busy=()
-load_on() {
-    local i
-    for ((i = 0; i < $(nproc); i++)); do
-        (while :; do :; done) &
-        busy+=($!)
-    done
+# The load the game reads: the kernel's line with the ready threads, the
+# reader among them, counted either side of the game's line. With room, one
+# processor short of taken; taken, exactly as many other threads ready as there
+# are processors (the count glibc gives the game, not the caller's affinity).
+# Written in place at one length, so a read never finds it empty or cut short.
+processors="$(getconf _NPROCESSORS_ONLN)"
+loadavg="$work/loadavg"
+set_load() {  # $1: other threads ready
+    printf '0.50 0.50 0.50 %05d/00300 4242\n' $(($1 + 1)) 1<>"$loadavg"
 }
-load_off() {
-    [ ${#busy[@]} -eq 0 ] && return
-    kill "${busy[@]}" 2>/dev/null
-    wait "${busy[@]}" 2>/dev/null
-    busy=()
-}
-trap 'load_off; cleanup' EXIT
+load_off() { set_load $((processors - 1)); }
+load_on() { set_load "$processors"; }
+load_off
+chmod 644 "$loadavg"
+# launch's first words: the rest runs with that file over /proc/loadavg.
+seeing_load=(unshare -m sh -c 'mount --bind "$0" /proc/loadavg && exec env "$@"' "$loadavg")
+if [ "$(env "${seeing_load[@]}" cat /proc/loadavg 2>&1)" != "$(cat "$loadavg")" ]; then
+    echo "skip: a mount namespace with a load of the check's own cannot be made here:" \
+        "$(env "${seeing_load[@]}" cat /proc/loadavg 2>&1 | head -1)"
+    exit 77
+fi
 
 # Waits up to $2 seconds for the frame thread to have policy $1, as chrt names
 # it; false if it never did.
@@ -76,24 +88,24 @@ frame_thread_becomes() {
     return 1
 }
 
-# Checks the frame thread of the game started as $pid, once granted (it asks
-# once its fonts and sounds are loaded, which $settle seconds cover): ordinary
-# on the idle machine (it leaves real time after its first frame, so a thread
-# seen at real time before then would prove nothing), real-time beside busy
-# processes, and nothing else is; ordinary once they end; back at real time
-# when they start again. $1 names the case.
+# Checks the frame thread of the game started as $pid with room on the
+# processors, once granted: ordinary (it leaves real time after its first
+# frame; before the grant it is ordinary too, but without
+# SCHED_RESET_ON_FORK, so that is not taken for it), real-time once they are
+# all taken, and nothing else is; ordinary once they have room again; back at
+# real time when they are all taken again. $1 names the case.
 check_granted() {
     local rr="SCHED_RR|SCHED_RESET_ON_FORK" other="SCHED_OTHER|SCHED_RESET_ON_FORK"
     local policies others limit
     sleep "$settle"
-    if ! frame_thread_becomes "$other" 10; then
-        fail "$1: on the idle machine the frame thread stays $(thread_policies "$pid" | head -1)"
+    if ! frame_thread_becomes "$other" 20; then
+        fail "$1: with room on the processors the frame thread stays $(thread_policies "$pid" | head -1)"
         kill -KILL "$pid" 2>/dev/null
         return
     fi
     load_on
-    if ! frame_thread_becomes "$rr" 10; then
-        fail "$1: beside busy processes the frame thread is not SCHED_RR: $(echo $(thread_policies "$pid"))"
+    if ! frame_thread_becomes "$rr" 20; then
+        fail "$1: with the processors all taken the frame thread is not SCHED_RR: $(echo $(thread_policies "$pid"))"
         load_off
         kill -KILL "$pid" 2>/dev/null
         return
@@ -106,14 +118,14 @@ check_granted() {
         fail "$1: other threads are real-time too: $(echo $others)"
     elif [ "$limit" != "100000 200000" ]; then
         fail "$1: RLIMIT_RTTIME is '$limit', want 100000 200000 us"
-    elif ! frame_thread_becomes "$other" 10; then
-        fail "$1: once the busy processes end the frame thread stays $(thread_policies "$pid" | head -1)"
-    elif ! { load_on && frame_thread_becomes "$rr" 10; }; then
-        fail "$1: the frame thread did not go back to real time beside busy processes"
+    elif ! frame_thread_becomes "$other" 20; then
+        fail "$1: with room again the frame thread stays $(thread_policies "$pid" | head -1)"
+    elif ! { load_on && frame_thread_becomes "$rr" 20; }; then
+        fail "$1: the frame thread did not go back to real time with the processors all taken again"
     elif ! { load_off && quits_cleanly; }; then
         fail "$1: a quit request ended it with status $status or it printed something"
     else
-        ok "$1: the frame thread is SCHED_OTHER on the idle machine, alone SCHED_RR beside busy processes and SCHED_OTHER again without, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
+        ok "$1: the frame thread is SCHED_OTHER while the processors have room, alone SCHED_RR while they are all taken and SCHED_OTHER again with room, RLIMIT_RTTIME 100/200 ms, it quits cleanly"
         return
     fi
     load_off
@@ -121,7 +133,7 @@ check_granted() {
 }
 
 # --- Root: straight from the kernel ---------------------------------------------
-launch "${headless[@]}"
+launch "${seeing_load[@]}" "${headless[@]}"
 check_granted "as root"
 
 # --- A user with no desktop bus: refused, and nothing else changes ---------------
@@ -132,8 +144,12 @@ if ! "${as_user[@]}" test -x "${game[-1]}"; then
     [ "$failed" -eq 0 ]
     exit
 fi
-launch "${as_user[@]}" env -u DBUS_SESSION_BUS_ADDRESS -u DBUS_SYSTEM_BUS_ADDRESS \
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" HOME="$work" "${headless[@]}"
+# With the processors all taken, so that a thread granted real time would keep
+# it to be seen.
+load_on
+launch "${seeing_load[@]}" "${as_user[@]}" env -u DBUS_SESSION_BUS_ADDRESS \
+    -u DBUS_SYSTEM_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-bus" HOME="$work" \
+    "${headless[@]}"
 sleep "$settle"
 if [ "$(thread_policies "$pid" | grep -cE 'SCHED_(RR|FIFO)')" -ne 0 ]; then
     fail "as a user with no bus: a thread is real-time: $(thread_policies "$pid")"
@@ -143,6 +159,7 @@ elif quits_cleanly; then
 else
     fail "as a user with no bus: status $status, or it printed something"
 fi
+load_off
 
 # --- A user on a desktop: rtkit over the system bus ----------------------------
 # A system bus of our own, open to all (its socket in $work, so the machine's
@@ -175,8 +192,8 @@ polkit.addRule(function(action, subject) {
 });
 RULES
 chmod -R a+rX "$work/rules"
-started() {  # waits up to 5 s for the bus name $1 to have an owner
-    for ((i = 0; i < 50; i++)); do
+started() {  # waits up to 30 s (a busy machine) for the bus name $1 to have an owner
+    for ((i = 0; i < 300; i++)); do
         dbus-send --system --print-reply --dest=org.freedesktop.DBus / \
             org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true' &&
             return 0
@@ -187,7 +204,7 @@ started() {  # waits up to 5 s for the bus name $1 to have an owner
 export DBUS_SYSTEM_BUS_ADDRESS="$bus"
 dbus-daemon --config-file="$work/system.conf" --nofork >"$work/bus.log" 2>&1 &
 servers+=($!)
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 300; i++)); do
     [ -S "$work/system-bus" ] && break
     sleep 0.1
 done
@@ -200,7 +217,7 @@ servers+=($!)
 "${as_user[@]}" dbus-daemon --session --nofork --print-address=3 3>"$work/session" \
     >/dev/null 2>&1 &
 servers+=($!)
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 300; i++)); do
     [ -s "$work/session" ] && break
     sleep 0.1
 done
@@ -209,12 +226,12 @@ if ! started org.freedesktop.PolicyKit1 || ! started org.freedesktop.RealtimeKit
     echo "skip: the system bus, polkit, rtkit or the session bus did not start here"
     sed 's/^/  /' "$work"/*.log | tail -20
 else
-    launch "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/session")" \
-        HOME="$work" "${headless[@]}"
+    launch "${seeing_load[@]}" "${as_user[@]}" env \
+        DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/session")" HOME="$work" "${headless[@]}"
     check_granted "as a user, through rtkit"
     # At the start, and for each of the two returns to real time. rtkit may
     # write its line a moment after the thread is moved.
-    for ((i = 0; i < 20; i++)); do
+    for ((i = 0; i < 100; i++)); do
         grants="$(grep -c "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log")"
         [ "$grants" -ge 3 ] && break
         sleep 0.1
