@@ -76,14 +76,27 @@ run_to_end() {
     wait_for "$pid" 20
 }
 
-# Lets the game run for a while; then it must still be running, and a quit
-# request by signal $1 must end it. Sets $status; returns 1 if it had ended
-# before the signal.
+# Whether process $1 catches signal number $2. SDL takes SIGINT and SIGTERM
+# for its quit request as the game starts; until then either ends the game as
+# it would any process, however long a busy machine makes the start.
+catches() {
+    local mask
+    mask="$(awk '/^SigCgt:/ {print $2}' /proc/"$1"/status 2>/dev/null)"
+    [ -n "$mask" ] && (((16#$mask >> ($2 - 1)) & 1))
+}
+
+# Lets the game run for a while, and at least until it takes signal $1 as a
+# quit request (up to 30 s); then it must still be running, and that signal
+# must end it. Sets $status; returns 1 if it had ended before the signal.
 run_then_signal() {
     local signal=$1
     shift
     launch "$@"
     sleep "$settle"
+    for ((i = 0; i < 300; i++)); do
+        catches "$pid" "$(kill -l "$signal")" && break
+        sleep 0.1
+    done
     if ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
         status=$?
@@ -175,21 +188,33 @@ look() {
     read_shot "$1"
 }
 
-# Holds the arrow $1 (the caller's `keys` sends it) for half a second
-# (HOSTILE_HOLD_SECONDS), in which the cannon travels ~180 pixels; true if it
-# moved more than 60 pixels that way. Sets $before and $after, the cannon's x
-# in a screenshot before and one while the key is held, read once it is let go.
-arrow_moved() {
-    shot before
-    keys keydown "$1"
-    sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
-    shot held
-    keys keyup "$1"
-    read -r _ _ before _ < <(read_shot before)
-    read -r _ _ after _ < <(read_shot held)
+# Whether the cannon went more than 60 pixels the way of arrow $1, from x
+# $before to x $after.
+went_its_way() {
     [ "$before" -ge 0 ] && [ "$after" -ge 0 ] &&
         { { [ "$1" = Left ] && [ "$after" -lt $((before - 60)) ]; } ||
             { [ "$1" = Right ] && [ "$after" -gt $((before + 60)) ]; }; }
+}
+
+# Holds the arrow $1 (the caller's `keys` sends it) until the cannon has gone
+# more than 60 pixels that way; true if it did. It looks every half second
+# (HOSTILE_HOLD_SECONDS), in which the cannon travels ~180 pixels, and gives
+# up after ten looks: a machine busy with other work draws fewer frames in
+# that time, not none. Sets $before and $after, the cannon's x in a
+# screenshot before and in the last one while the key was held.
+arrow_moved() {
+    local try
+    shot before
+    read -r _ _ before _ < <(read_shot before)
+    keys keydown "$1"
+    for ((try = 0; try < 10; try++)); do
+        sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
+        shot held
+        read -r _ _ after _ < <(read_shot held)
+        went_its_way "$1" && break
+    done
+    keys keyup "$1"
+    went_its_way "$1"
 }
 
 # Holds each arrow in turn until one moves the cannon its way; true if one did,
@@ -208,3 +233,20 @@ arrow_moves_cannon() {
     done
     return 1
 }
+
+# Looks at the window (screenshot NAME) until TEST holds on $title, $purple
+# and $cannon, for up to 40 looks half a second apart: the window is blank
+# until the first frame, and a busy machine, a cold Wine or an emulator takes
+# its time to draw it. False at once if the game has ended.
+look_until() {
+    local name=$1 test=$2 i
+    for ((i = 0; i < 40; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        read -r title purple cannon _ < <(look "$name")
+        "$test" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+title_drawn() { [ "$title" -ge 2000 ] && [ "$purple" -lt 1000 ]; }
+game_drawn() { [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; }

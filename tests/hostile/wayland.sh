@@ -83,16 +83,13 @@ if ! kill -0 "$pid" 2>/dev/null; then
     fail "on Wayland the game ended by itself at start (status $status)"
 else
     keys mousemove --window "$compositor" 450 350
-    read -r title purple _ < <(look title)
-    if [ "$title" -ge 2000 ] && [ "$purple" -lt 1000 ]; then
+    if look_until title title_drawn; then
         ok "on Wayland the title screen is drawn ($title pixels of its green and cyan)"
     else
         fail "on Wayland no title screen in the window ($title of its colours, $purple purple)"
     fi
     keys key space
-    sleep 0.5
-    read -r _ purple cannon _ < <(look play)
-    if [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; then
+    if look_until play game_drawn; then
         ok "on Wayland Space starts a game (the formation drawn, the cannon at x $cannon)"
     else
         fail "on Wayland Space shows no game ($purple pixels of purple, cannon at x $cannon)"
@@ -116,6 +113,8 @@ fi
 launch "${wayland[@]}" WAYLAND_DEBUG=client
 sleep "$settle"
 keys mousemove --window "$compositor" 450 350
+# Q only once the title is there to take it.
+look_until title-q title_drawn
 keys key q
 wait_for "$pid" 10
 if [ "$status" -eq 0 ] && [ ! -s "$work/out" ]; then

@@ -116,22 +116,6 @@ find_window() {
     keys mousemove --window "$win" 400 300
 }
 
-# Looks at the window (screenshot NAME) until TEST holds on $title, $purple
-# and $cannon, for up to 40 looks: the window is blank until the first frame.
-# False at once if the game has ended.
-look_until() {
-    local name=$1 test=$2 i
-    for ((i = 0; i < 40; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 1
-        read -r title purple cannon _ < <(look "$name")
-        "$test" && return 0
-        sleep 0.5
-    done
-    return 1
-}
-title_drawn() { [ "$title" -ge 2000 ] && [ "$purple" -lt 1000 ]; }
-game_drawn() { [ "$purple" -ge 1000 ] && [ "$cannon" -ge 0 ]; }
-
 # The window's close button as the desktop passes it on: a WM_DELETE_WINDOW
 # message to the window, which Wine turns into the Windows close. (xdotool's
 # windowclose destroys the window instead, which no desktop does.)

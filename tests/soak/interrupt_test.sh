@@ -34,14 +34,16 @@ fail() {
 }
 
 # Far more frames than it can play before the guard runs out; the guard passes
-# the signal on to the soak.
-timeout -s KILL 30 "${soak[@]}" --seed 7 --frames 100000000 --report "$every" >"$work/out" 2>&1 &
+# the signal on to the soak. The first progress line comes within a second on
+# an idle machine; one busy with other work, a sanitizer or an emulator may
+# take many times that to start.
+timeout -s KILL 90 "${soak[@]}" --seed 7 --frames 100000000 --report "$every" >"$work/out" 2>&1 &
 pid=$!
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 600; i++)); do
     grep -q '^  frame ' "$work/out" && break
     sleep 0.1
 done
-grep -q '^  frame ' "$work/out" || fail "no progress line within 20 s"
+grep -q '^  frame ' "$work/out" || fail "no progress line within 60 s"
 kill -s "$signal" "$pid"
 wait "$pid"
 status=$?
