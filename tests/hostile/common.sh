@@ -70,10 +70,10 @@ launch() {
     pid=$!
 }
 
-# Runs the game until it ends by itself (at most 20 s); sets $status.
+# Runs the game until it ends by itself (at most 60 s); sets $status.
 run_to_end() {
     launch "$@"
-    wait_for "$pid" 20
+    wait_for "$pid" 60
 }
 
 # Whether process $1 catches signal number $2. SDL takes SIGINT and SIGTERM
@@ -103,7 +103,7 @@ run_then_signal() {
         return 1
     fi
     kill -s "$signal" "$pid"
-    wait_for "$pid" 10
+    wait_for "$pid" 30
 }
 
 lines() { wc -l <"$1" | tr -d ' '; }
@@ -112,7 +112,7 @@ lines() { wc -l <"$1" | tr -d ' '; }
 # 0 and has printed nothing. Sets $status.
 quits_cleanly() {
     kill -TERM "$pid"
-    wait_for "$pid" 10
+    wait_for "$pid" 30
     [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]
 }
 

@@ -110,9 +110,12 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     # checks the headless run).
     x11=(-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" SDL_AUDIODRIVER=dummy
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
-    focus() {  # waits for the window and puts the pointer on it (no window manager)
-        win="$(DISPLAY="$display" timeout 10 xdotool search --sync --name '^Quarnex' | head -1)"
-        [ -n "$win" ] || return 1
+    # Waits for the window and its title screen, and puts the pointer on it (no
+    # window manager). A window is named before it is shown: a key sent then
+    # would reach no one, and a busy machine makes that time long.
+    focus() {
+        win="$(DISPLAY="$display" timeout 30 xdotool search --sync --name '^Quarnex' | head -1)"
+        [ -n "$win" ] && look_until title title_drawn || return 1
         DISPLAY="$display" xdotool mousemove --window "$win" 400 300
         [ "$(DISPLAY="$display" xdotool getwindowname "$win")" = "Quarnex: Velkor Edition" ]
     }
@@ -145,7 +148,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             fail "under X the window's class is '$(window_class)'"
         fi
         keys key space
-        sleep 0.5
+        look_until play game_drawn
         # An alien shot that happens to hit the cannon puts it back at the
         # centre, so each arrow gets a second try.
         for arrow in Left Right; do
@@ -170,9 +173,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             read -r _ purple _ _ < <(look in-play)
             [ "$purple" -ge 1000 ] && return
             keys key r
-            sleep 0.5
+            look_until back-at-title title_drawn
             keys key space
-            sleep 0.5
+            look_until in-play-again game_drawn
         }
         # A held Space fires one shot. The cannon goes to the left edge first,
         # where its shots meet nothing on their way up (the formation marches
@@ -243,12 +246,6 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             fail "under X a class set by the user became '$(window_class)'"
         fi
         # R belongs to the game-over screen: on the title it must do nothing.
-        # A slow (sanitized) build shows its window a while before its title.
-        for ((i = 0; i < 10; i++)); do
-            read -r title purple _ _ < <(look title)
-            [ "$title" -ge 2000 ] && break
-            sleep 0.5
-        done
         keys key r
         sleep 0.5
         read -r title_after purple_after _ _ < <(look title-after-r)
@@ -260,7 +257,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
             fail "under X, R on the title screen: title colours $title, then $title_after; purple $purple, then $purple_after"
         fi
         keys key q
-        wait_for "$pid" 10
+        wait_for "$pid" 30
         if [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
             ok "under X: Q on the title screen quits with status 0"
         else

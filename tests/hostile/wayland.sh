@@ -116,7 +116,7 @@ keys mousemove --window "$compositor" 450 350
 # Q only once the title is there to take it.
 look_until title-q title_drawn
 keys key q
-wait_for "$pid" 10
+wait_for "$pid" 30
 if [ "$status" -eq 0 ] && [ ! -s "$work/out" ]; then
     ok "on Wayland Q on the title screen quits with status 0"
 else
