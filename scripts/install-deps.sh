@@ -23,7 +23,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
   librsvg2-bin python3 locales tzdata diffoscope-minimal
-  x11-utils weston libdecor-0-plugin-1-cairo imagemagick libxcb-damage0-dev
+  x11-utils x11-apps weston libdecor-0-plugin-1-cairo imagemagick libxcb-damage0-dev
   dbus-daemon dbus-bin rtkit polkitd gnuplot-nox
 )
 # Multiarch wants both copies of a library at one version, so apt may upgrade

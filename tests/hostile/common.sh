@@ -176,13 +176,15 @@ print(title, purple, cannon, shots)
 ' "$2"
 }
 
-# Reads a screenshot taken earlier (`shot NAME`) with look_at.
+# Reads a screenshot taken earlier (`shot NAME`, as NAME.png or NAME.xwd) with
+# look_at.
 read_shot() {
-    look_at "$work/$1.png" "$(identify -format %w "$work/$1.png")"
+    local picture="$work/$1.png"
+    [ -e "$work/$1.xwd" ] && picture="$work/$1.xwd"
+    look_at "$picture" "$(identify -format %w "$picture")"
 }
 
-# Takes a screenshot (the caller's `shot NAME` saves it as $work/NAME.png) and
-# reads it.
+# Takes a screenshot (the caller's `shot NAME` saves it in $work) and reads it.
 look() {
     shot "$1"
     read_shot "$1"
@@ -197,34 +199,52 @@ went_its_way() {
 }
 
 # Holds the arrow $1 (the caller's `keys` sends it) until the cannon has gone
-# more than 60 pixels that way; true if it did. It looks every half second
-# (HOSTILE_HOLD_SECONDS), in which the cannon travels ~180 pixels, and gives
-# up after ten looks: a machine busy with other work draws fewer frames in
-# that time, not none. Sets $before and $after, the cannon's x in a
-# screenshot before and in the last one while the key was held.
+# more than 60 pixels that way; true if it did, in a game in play (the
+# formation's purple in the picture: the results screen's green lines would
+# pass for a cannon). It looks every half second (HOSTILE_HOLD_SECONDS), in
+# which the cannon travels ~180 pixels, and gives up after ten looks: a
+# machine busy with other work draws fewer frames in that time, not none.
+# Sets $before and $after, the cannon's x in a screenshot before and in the
+# last one while the key was held.
 arrow_moved() {
-    local try
+    local try in_play
     shot before
-    read -r _ _ before _ < <(read_shot before)
+    read -r _ in_play before _ < <(read_shot before)
+    after=$before
+    [ "$in_play" -ge 1000 ] || return 1
     keys keydown "$1"
     for ((try = 0; try < 10; try++)); do
         sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
         shot held
-        read -r _ _ after _ < <(read_shot held)
-        went_its_way "$1" && break
+        read -r _ in_play after _ < <(read_shot held)
+        { went_its_way "$1" || [ "$in_play" -lt 1000 ]; } && break
     done
     keys keyup "$1"
-    went_its_way "$1"
+    [ "$in_play" -ge 1000 ] && went_its_way "$1"
 }
 
-# Holds each arrow in turn until one moves the cannon its way; true if one did,
-# with $moved saying how, else $before and $after hold the last try's
-# positions. An alien shot that happens to hit the cannon puts it back at the
-# centre, so the other arrow gets a second try.
+# Alien fire can take all three lives while the pictures are looked at, the
+# longer the busier the machine; a check that wants a game in play starts a
+# lost one afresh from the results screen (R to the title, then Space; on the
+# title R does nothing).
+play_on() {
+    read -r _ purple _ _ < <(look in-play)
+    [ "$purple" -ge 1000 ] && return
+    keys key r
+    look_until back-at-title title_drawn
+    keys key space
+    look_until in-play-again game_drawn
+}
+
+# Holds each arrow in turn, in a game in play, until one moves the cannon its
+# way; true if one did, with $moved saying how, else $before and $after hold
+# the last try's positions. An alien shot that happens to hit the cannon puts
+# it back at the centre, so the other arrow gets a second try.
 arrow_moves_cannon() {
     local arrow
     moved=""
     for arrow in Left Right; do
+        play_on
         if arrow_moved "$arrow"; then
             moved="$arrow, from x $before to x $after"
             return 0

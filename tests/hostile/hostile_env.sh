@@ -101,7 +101,8 @@ fi
 # its way, Q while playing must do nothing, and a quit request still ends the
 # game with status 0; on the title screen R does nothing and Q quits.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null &&
-    command -v xev >/dev/null && command -v import >/dev/null && command -v python3 >/dev/null; then
+    command -v xev >/dev/null && command -v xwd >/dev/null && command -v convert >/dev/null &&
+    command -v python3 >/dev/null; then
     start_xvfb || fail "Xvfb did not start"
     # SDL's X11 backend loads the X and desktop bus libraries at run time and
     # unloads them at exit; what they keep can then no longer be told apart by
@@ -122,7 +123,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     keys() { DISPLAY="$display" xdotool "$@"; }
     window_class() { DISPLAY="$display" xprop -id "$win" WM_CLASS; }
     # Screenshots are taken while keys are held and read afterwards (read_shot).
-    shot() { DISPLAY="$display" import -window "$win" "$work/$1.png"; }
+    # xwd starts in a fraction of the time import takes, which a busy machine
+    # stretches to most of a second: a shot's whole flight.
+    shot() { DISPLAY="$display" xwd -silent -id "$win" -out "$work/$1.xwd"; }
 
     # Whether this server repeats a held key: the presses xev sees of a Space
     # held for a second (the first, then one every 40 ms after 660 ms here).
@@ -150,10 +153,12 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         keys key space
         look_until play game_drawn
         # An alien shot that happens to hit the cannon puts it back at the
-        # centre, so each arrow gets a second try.
+        # centre, and one that ends the game ends the try, so each arrow gets
+        # three.
         for arrow in Left Right; do
             moved=""
-            for try in 1 2; do
+            for try in 1 2 3; do
+                play_on
                 if arrow_moved "$arrow"; then
                     moved="from x $before to x $after"
                     break
@@ -165,18 +170,6 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
                 fail "under X a held $arrow: the cannon from x $before to x $after"
             fi
         done
-        # Alien fire can take all three lives in these seconds of play, on a
-        # loaded machine most of all; what follows wants a game in play, so a
-        # lost one is started afresh from the results screen (R to the title,
-        # then Space; on the title R does nothing).
-        play_on() {
-            read -r _ purple _ _ < <(look in-play)
-            [ "$purple" -ge 1000 ] && return
-            keys key r
-            look_until back-at-title title_drawn
-            keys key space
-            look_until in-play-again game_drawn
-        }
         # A held Space fires one shot. The cannon goes to the left edge first,
         # where its shots meet nothing on their way up (the formation marches
         # right at first, the bunkers stand aside) and stay in the air for most
@@ -184,7 +177,10 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         # press, and once the repeats have come in (from 0.66 s) there is still
         # no more than one shot in the air; each repeat taken for a press would
         # put another beside it, up to three. A game lost on the way, its
-        # formation gone from the last picture, is started again and tried again.
+        # formation gone from the last picture, is started again and tried
+        # again; so is a round whose first pictures came too late to see the
+        # shot (a screenshot can take seconds on a busy machine, the shot's
+        # flight less than one), unless a picture already holds too many.
         if [ "$presses" -gt 2 ]; then
             for ((round = 0; round < 3; round++)); do
                 play_on
@@ -207,13 +203,14 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
                     read -r _ purple cannon shots < <(read_shot "$picture")
                     counts+=("$shots")
                 done
-                [ "$purple" -ge 1000 ] && break
+                [ "$purple" -ge 1000 ] || continue
+                [ $((counts[0] + counts[1])) -ge 1 ] && break
+                [ "$(printf '%s\n' "${counts[@]}" | sort -n | tail -1)" -gt 1 ] && break
             done
-            # A slow (sanitized) build may not have drawn the shot by the first picture.
             if [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] && [ $((counts[0] + counts[1])) -ge 1 ] &&
                 [ "${counts[0]}" -le 1 ] && [ "${counts[1]}" -le 1 ] && [ "${counts[2]}" -le 1 ] &&
                 [ "${counts[3]}" -le 1 ]; then
-                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server; games lost first: $round)"
+                ok "under X a held Space fires one shot (shots in the air: ${counts[*]}; $presses presses from the server; rounds tried again: $round)"
             else
                 fail "under X a held Space: shots in the air ${counts[*]}, the cannon at x $cannon, top row $purple pixels (want one shot, then never more, from the left edge, in play)"
             fi
@@ -269,7 +266,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         fail "under X the window never showed for the Q test"
     fi
 else
-    echo "skip: Xvfb, xdotool, xprop, xev, ImageMagick or python3 missing (scripts/install-deps.sh test installs them)"
+    echo "skip: Xvfb, xdotool, xprop, xev, xwd, ImageMagick or python3 missing (scripts/install-deps.sh test installs them)"
 fi
 
 echo "hostile environments: $passed passed, $failed failed"
