@@ -217,18 +217,31 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         else
             echo "skip: this X server does not repeat a held key ($presses presses seen)"
         fi
-        play_on
-        keys key q
-        sleep 0.5
+        # Q while playing must do nothing. A game lost to alien fire between
+        # the look that found it in play and the key takes Q on its results
+        # screen and ends, as it should there; the busier the machine, the
+        # longer a look and the likelier that. So a game that ended is started
+        # again and Q tried again, three times in all.
+        for ((attempt = 1; attempt <= 3; attempt++)); do
+            play_on
+            keys key q
+            sleep 0.5
+            look after-q >/dev/null 2>&1
+            kill -0 "$pid" 2>/dev/null && break
+            wait "$pid"
+            ended=$?
+            [ "$attempt" -lt 3 ] || break
+            launch "${x11[@]}"
+            focus && keys key space && look_until play game_drawn
+        done
         if kill -0 "$pid" 2>/dev/null; then
             if quits_cleanly; then
-                ok "under X: Q while playing is ignored and a quit request ends with status 0"
+                ok "under X: Q while playing is ignored and a quit request ends with status 0 (games lost first: $((attempt - 1)))"
             else
                 fail "under X, quit request while playing: status $status"
             fi
         else
-            wait "$pid"
-            fail "under X the game ended on its own while playing (status $?)"
+            fail "under X the game ended on its own while playing, $attempt times (status $ended)"
         fi
     else
         kill -KILL "$pid" 2>/dev/null
