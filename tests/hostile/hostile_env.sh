@@ -178,9 +178,11 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
         # no more than one shot in the air; each repeat taken for a press would
         # put another beside it, up to three. A game lost on the way, its
         # formation gone from the last picture, is started again and tried
-        # again; so is a round whose first pictures came too late to see the
-        # shot (a screenshot can take seconds on a busy machine, the shot's
-        # flight less than one), unless a picture already holds too many.
+        # again; so is a round whose cannon an alien shot put back at the
+        # centre before the last picture, and one whose first pictures came
+        # too late to see the shot (a screenshot can take seconds on a busy
+        # machine, the shot's flight less than one), unless a picture already
+        # holds too many.
         if [ "$presses" -gt 2 ]; then
             for ((round = 0; round < 3; round++)); do
                 play_on
@@ -204,6 +206,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
                     counts+=("$shots")
                 done
                 [ "$purple" -ge 1000 ] || continue
+                [ "$cannon" -ge 0 ] && [ "$cannon" -lt 60 ] || continue
                 [ $((counts[0] + counts[1])) -ge 1 ] && break
                 [ "$(printf '%s\n' "${counts[@]}" | sort -n | tail -1)" -gt 1 ] && break
             done
