@@ -212,8 +212,11 @@ arrow_moved() {
     read -r _ in_play before _ < <(read_shot before)
     after=$before
     [ "$in_play" -ge 1000 ] || return 1
-    keys keydown "$1"
     for ((try = 0; try < 10; try++)); do
+        # Pressed again at each look, as the server's own repeat would: on a
+        # loaded machine a held arrow was seen to move the cannon one step
+        # and no further, now and then.
+        keys keydown "$1"
         sleep "${HOSTILE_HOLD_SECONDS:-0.5}"
         shot held
         read -r _ in_play after _ < <(read_shot held)
