@@ -19,10 +19,21 @@
 # build/) and GoogleTest likewise (scripts/cross-gtest.sh windows), builds and tests in build/cross-windows under Wine, and builds and
 # checks the zip and the installer in build/package-windows
 # (scripts/check-windows-package.sh), twice over to see them come out the same.
+#
+#   scripts/cross.sh web
+#
+# installs what is missing (scripts/install-deps.sh cross-web: Emscripten,
+# Node, Chromium), builds SDL2, SDL2_mixer, SDL2_ttf and FreeType for
+# WebAssembly from Debian's sources once per version (scripts/web-libs.sh)
+# and GoogleTest likewise (scripts/cross-gtest.sh web), builds and tests in
+# build/cross-web under Node, and builds the page's zip in build/package-web
+# and checks it, served from a fresh folder, in headless Chromium beside the
+# Linux game's title (scripts/check-web-package.sh), twice over to see it
+# come out the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ne 1 ]; then
-  echo "usage: scripts/cross.sh arm64|windows" >&2
+  echo "usage: scripts/cross.sh arm64|windows|web" >&2
   exit 2
 fi
 jobs="$(nproc)"
@@ -49,6 +60,29 @@ if [ "$1" = windows ]; then
   scripts/check-windows-package.sh
   stage "packaged, checked and rebuilt the same"
   echo "cross: windows ${stages[*]/%/,}" | sed 's/,$//'
+  exit 0
+fi
+
+if [ "$1" = web ]; then
+  scripts/install-deps.sh cross-web
+  stage "installed"
+  libs="$(scripts/web-libs.sh | tail -n1)"
+  gtest="$(scripts/cross-gtest.sh web | tail -n1)"
+  stage "libraries"
+  build=build/cross-web
+  cmake -S . -B "$build" --toolchain cmake/wasm32-emscripten.cmake \
+    -DCMAKE_PREFIX_PATH="$libs;$gtest" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_WERROR=ON >/dev/null
+  cmake --build "$build" -j"$jobs"
+  stage "built"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+  stage "tested under Node"
+  # The Linux game whose title the page's must match: the test command's
+  # own build, built here when this runs alone.
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >/dev/null
+  cmake --build build/test -j"$jobs" --target quarnex
+  scripts/check-web-package.sh build/test/quarnex
+  stage "packaged, checked in Chromium and rebuilt the same"
+  echo "cross: web ${stages[*]/%/,}" | sed 's/,$//'
   exit 0
 fi
 

@@ -1,5 +1,6 @@
 # What the package builds share so that the same source gives the same bytes;
-# sourced by scripts/build-package.sh and scripts/package-windows.sh.
+# sourced by scripts/build-package.sh, scripts/package-windows.sh,
+# scripts/package-web.sh and the checks of their packages.
 
 # reproducible_epoch NAME: every date in a package is SOURCE_DATE_EPOCH; when
 # it is not set, the date of the latest entry in data/changelog, so a tarball
@@ -70,4 +71,102 @@ reproducible_other_env() {
   fi
   [ -e "/usr/share/zoneinfo/$tz" ] || tz='<+1245>-12:45'
   other_env+=(LC_ALL="$locale" LANG="$locale" TZ="$tz")
+}
+
+# reproducible_second_build SCRIPT PACKAGE...: a second build with
+# scripts/SCRIPT.sh from a copy of the tree elsewhere, with another umask,
+# locale and time zone, its build directory outside the copy; each PACKAGE
+# must come out of it the same, byte for byte. Reports with ok and fail
+# (tests/hostile/common.sh) in $work.
+reproducible_second_build() {
+  local script="$1" begun=$SECONDS package twin other
+  shift
+  reproducible_other_env "$work"
+  other="$work/another-copy/of/the-tree"
+  (umask 077 && reproducible_copy_tree "$other")
+  if ! (umask 077 && env "${other_env[@]}" "$other/scripts/$script.sh" \
+    "$work/elsewhere/pkg-two") >"$work/build-two.log" 2>&1; then
+    cat "$work/build-two.log"
+    fail "the second build failed"
+    return
+  fi
+  for package in "$@"; do
+    twin="$work/elsewhere/pkg-two/${package##*/}"
+    if cmp -s "$package" "$twin"; then
+      ok "${package##*/} comes out the same from a second build ($(sha256sum <"$package" | cut -c1-16)...)"
+    else
+      fail "${package##*/} differs in a second build: $(cmp "$package" "$twin" | head -1)"
+      if [[ "$package" == *.zip ]]; then
+        diff -u <(scripts/windows-package.py list "$package") \
+          <(scripts/windows-package.py list "$twin") | sed 's/^/  /' | head -40
+      fi
+      cmp -l "$package" "$twin" | wc -l | sed 's/^/  bytes differing: /'
+    fi
+  done
+  echo "  (the second build: $((SECONDS - begun)) s)"
+}
+
+# reproducible_zip_holds ZIP FOLDER: the zip holds FOLDER/ with exactly the
+# caller's arrays dirs and files below it, every date SOURCE_DATE_EPOCH and
+# modes and order fixed (scripts/windows-package.py list checks them).
+# Reports with ok and fail (tests/hostile/common.sh) in $work.
+reproducible_zip_holds() {
+  local zip="$1" folder="$2"
+  expected() {
+    local entry
+    printf '%s\n' "$folder/"
+    for entry in "${dirs[@]}"; do printf '%s\n' "$folder/$entry/"; done
+    for entry in "${files[@]}"; do printf '%s\n' "$folder/$entry"; done
+  }
+  if ! scripts/windows-package.py list --time "$SOURCE_DATE_EPOCH" "$zip" >"$work/listing" 2>"$work/err"; then
+    fail "the zip's dates, modes or order are not fixed"
+    return
+  fi
+  sed 's/ mode=.*//' "$work/listing" | LC_ALL=C sort >"$work/names"
+  if diff -u <(expected | LC_ALL=C sort) "$work/names" >"$work/out"; then
+    ok "the zip holds $folder/ with exactly the ${#files[@]} expected files, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
+  else
+    fail "the zip's files are not the expected ones (- expected, + found)"
+  fi
+}
+
+# reproducible_cross_build NAME BUILD_DIR LIBS TOOLCHAIN [CONFIG_LINE...]:
+# configures and builds the game alone (Release, no tests) in BUILD_DIR with
+# the CMake toolchain file against the libraries that scripts/LIBS.sh builds,
+# with no path of this machine compiled in: __FILE__ in the game and in the
+# libraries' headers names the source, build and library directories as .,
+# build and LIBS. The CONFIG_LINEs (the compiler's and tools' versions) start
+# the build directory afresh when they change. Sets build (the absolute
+# BUILD_DIR) and version.
+reproducible_cross_build() {
+  local name="$1" libs_name="$3" toolchain="$4" src libs cxxflags
+  build="$2"
+  shift 4
+  src="$(pwd -P)"
+  mkdir -p "$build"
+  build="$(cd "$build" && pwd -P)"
+  libs="$("scripts/$libs_name.sh" | tail -n1)"
+  libs="$(cd "$libs" && pwd -P)"
+  cxxflags="-ffile-prefix-map=$src=. -ffile-prefix-map=$build=build -ffile-prefix-map=$libs=$libs_name"
+  reproducible_build_dir "$name" "$build" "source $src" "build $build" "libs $libs" \
+    "cxxflags $cxxflags" "$(cmake --version | head -n1)" "$@"
+  cmake -S . -B "$build" --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$libs" \
+    -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+}
+
+# reproducible_package SCRIPT BUILD_DIR: the packages' check builds them with
+# scripts/SCRIPT.sh into BUILD_DIR, its output kept in $work/build.log and
+# shown, with the check ended, when it fails; sets build, version and folder.
+reproducible_package() {
+  build="$2"
+  echo "check-${1#package-}-package: building in $build"
+  if ! "scripts/$1.sh" "$build" >"$work/build.log" 2>&1; then
+    cat "$work/build.log"
+    echo "FAIL: scripts/$1.sh"
+    exit 1
+  fi
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+  folder="quarnex-$version"
 }

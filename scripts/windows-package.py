@@ -27,7 +27,7 @@ import zipfile
 
 # Names the installer script can take inside double quotes as they are.
 SAFE = re.compile(r"^[A-Za-z0-9._+-]+$")
-RUNNABLE = (".exe", ".dll")
+RUNNABLE = (".exe", ".dll", ".py")
 
 
 def walk(folder):

@@ -5,6 +5,7 @@
 # keeps it, with the screenshots and the game's output, to look at a failure).
 
 work="$(mktemp -d)"
+look_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/look.py"
 servers=()
 stop_servers() {
     local p
@@ -141,39 +142,7 @@ start_xvfb() {
 #   rows, each the core of one shot, in the cannon's column (clear of the
 #   bunkers while the cannon stands between them or at either edge).
 look_at() {
-    convert "$1" -depth 8 rgb:- | python3 -c '
-import sys
-px = sys.stdin.buffer.read()
-width = int(sys.argv[1])
-def near(i, r, g, b):
-    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
-title = purple = 0
-green = []
-for i in range(0, len(px) - 2, 3):
-    if near(i, 50, 255, 50):
-        title += 1
-        green.append(((i // 3) % width, (i // 3) // width))
-    elif near(i, 50, 255, 255):
-        title += 1
-    elif near(i, 200, 50, 255):
-        purple += 1
-cannon = -1
-shots = 0
-if green:
-    low = max(y for _, y in green)
-    xs = [x for x, y in green if y > low - 40]
-    cannon = sum(xs) // len(xs)
-    # The cannon is 35 rows high and green only in its lowest 25.
-    rows = sorted({y for x, y in green if abs(x - cannon) <= 8 and y < low - 30})
-    runs = []
-    for k, y in enumerate(rows):
-        if k == 0 or y - rows[k - 1] > 4:
-            runs.append([y, y])
-        runs[-1][1] = y
-    # A shot'"'"'s core is 16 rows; the sparks of an explosion are a few.
-    shots = sum(1 for top, bottom in runs if bottom - top >= 9)
-print(title, purple, cannon, shots)
-' "$2"
+    convert "$1" -depth 8 rgb:- | python3 "$look_py" "$2"
 }
 
 # Reads a screenshot taken earlier (`shot NAME`, as NAME.png or NAME.xwd) with

@@ -8,22 +8,6 @@
 
 namespace quarnex::soak {
 
-// Windows has no signals to hold back: Ctrl-C ends the soak at once, and the
-// interrupted summary is a Linux matter (its tests run there).
-Interrupts::Interrupts() = default;
-
-bool Interrupts::arrived() {
-    return false;
-}
-
-int Interrupts::status() const {
-    return 0;
-}
-
-const char* Interrupts::name() const {
-    return "";
-}
-
 long peak_memory_kib() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, measured from outside as a player's
+browser runs it:
+
+    page.py FOLDER [--title-seconds S] [--play-seconds S] [--launches N]
+
+FOLDER holds the page (index.html, serve.py beside it), served on 127.0.0.1.
+Prints, each beside its target: the time from opening the page to its first
+game frame; the game's own time per frame inside the page on the title and
+in play; the mean rate of the game frames and the share of their intervals
+within 0.5 ms of 1/60 s (seen at the browser's animation frames); and the
+bytes the page transfers, raw and gzipped.
+"""
+import argparse
+import gzip
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from devtools import Browser, serve  # noqa: E402
+
+# Run before the page's own scripts: notes the page time of the first game
+# frame and of every animation frame in which the count of game frames grew.
+WATCH = """
+window.benchFrames = [];
+(function watch(stamp) {
+  if (window.Module && Module.frameCounts && window.HEAPF64) {
+    const count = HEAPF64[Module.frameCounts / 8];
+    if (count > (window.benchCount || 0)) {
+      if (!window.benchFirst) window.benchFirst = performance.now();
+      if (benchFrames.length < 100000) benchFrames.push([count, stamp]);
+      window.benchCount = count;
+    }
+  }
+  requestAnimationFrame(watch);
+})(0);
+"""
+PERIOD_MS = 1000 / 60
+
+
+def open_page(browser, url):
+    tab = browser.new_tab(1000, 800)
+    tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+    tab.go(url)
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
+        if tab.evaluate("!!window.benchFirst"):
+            return tab
+        time.sleep(0.05)
+    raise SystemExit("page: no game frame within 30 s")
+
+
+def counts(tab):
+    return tab.evaluate("Module.frameCounts ? [HEAPF64[Module.frameCounts / 8], "
+                        "HEAPF64[Module.frameCounts / 8 + 1]] : [0, 0]")
+
+
+def per_frame(tab, seconds):
+    frames0, millis0 = counts(tab)
+    time.sleep(seconds)
+    frames1, millis1 = counts(tab)
+    return (millis1 - millis0) / max(1, frames1 - frames0)
+
+
+def pacing(tab, seconds):
+    tab.evaluate("benchFrames.length = 0")
+    time.sleep(seconds)
+    seen = tab.evaluate("benchFrames")
+    # Intervals between animation frames that each ran one game frame more.
+    intervals = [(b[1] - a[1]) for a, b in zip(seen, seen[1:]) if b[0] - a[0] == 1]
+    rate = (seen[-1][0] - seen[0][0]) * 1000 / (seen[-1][1] - seen[0][1])
+    within = sum(1 for i in intervals if abs(i - PERIOD_MS) <= 0.5) / max(1, len(intervals))
+    return rate, within, intervals
+
+
+def transfer(folder, browser):
+    raw = packed = 0
+    for name in ("index.html", "quarnex.js", "quarnex.wasm", "quarnex.data"):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        raw += len(data)
+        packed += len(gzip.compress(data, 9, mtime=0))
+    return raw, packed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("--title-seconds", type=float, default=5)
+    parser.add_argument("--play-seconds", type=float, default=10)
+    parser.add_argument("--launches", type=int, default=5)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
+            Browser(os.path.join(work, "profile")) as browser:
+        firsts = []
+        for _ in range(args.launches):
+            tab = open_page(browser, url)
+            firsts.append(tab.evaluate("benchFirst"))
+            browser.send("Target.closeTarget", {"targetId": tab.target})
+        print(f"page: first game frame after opening: median {statistics.median(firsts):.0f} ms "
+              f"(of {args.launches}: {', '.join(f'{t:.0f}' for t in firsts)}; target 1000 ms)")
+        tab = open_page(browser, url)
+        time.sleep(1)
+        title = per_frame(tab, args.title_seconds)
+        tab.send("Input.dispatchKeyEvent", {"type": "keyDown", "key": " ", "code": "Space",
+                                            "windowsVirtualKeyCode": 32, "text": " "})
+        tab.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": " ", "code": "Space",
+                                            "windowsVirtualKeyCode": 32})
+        time.sleep(0.5)
+        play = per_frame(tab, args.play_seconds / 2)
+        rate, within, intervals = pacing(tab, args.play_seconds / 2)
+        print(f"page: the game's time per frame inside the page: title {title:.2f} ms, "
+              f"play {play:.2f} ms (target: at most 3x the Linux build's)")
+        print(f"page: {rate:.3f} frames a second; {within * 100:.1f}% of {len(intervals)} "
+              f"intervals within 0.5 ms of 16.67 ms (seen at the animation frames)")
+        raw, packed = transfer(args.folder, browser)
+        print(f"page: transfer {raw / 1e6:.2f} MB raw, {packed / 1e6:.3f} MB gzipped "
+              f"(target under 1.2 MB gzipped)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the page (Release, with Debian's Emscripten against the libraries of
+# scripts/web-libs.sh) and its zip into BUILD_DIR (default build/package-web):
+#   package-web.sh [BUILD_DIR]
+# leaves there
+#   quarnex-<version>-web.zip  the folder quarnex-<version>/: put it on any
+#                              static web host as it is, or serve it here
+#                              with `python3 serve.py`
+# The same source gives the same bytes, as with the other packages: every
+# date is SOURCE_DATE_EPOCH (by default the latest entry of data/changelog),
+# modes and order are fixed, and no path of this machine is built in.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/reproducible.sh
+reproducible_epoch package-web
+umask 022
+reproducible_cross_build package-web "${1:-build/package-web}" web-libs \
+  cmake/wasm32-emscripten.cmake "compiler $(emcc --version | head -n1)"
+
+folder="quarnex-$version"
+zip="quarnex-$version-web.zip"
+out="$build/out"
+rm -rf "$out" "$build/$zip"
+mkdir -p "$out"
+cmake --install "$build" --prefix "$out/$folder" >/dev/null
+find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+scripts/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
+echo "package-web: $build/$zip (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

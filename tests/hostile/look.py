@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Reads a picture of the game's screen: raw RGB bytes on stdin, the width as
+the argument. Prints four numbers: the pixels of the title's green and cyan,
+those of the aliens' purple, the cannon's x (-1 when no green is seen) and
+the player's shots in flight above it. The page's checks import look()."""
+import sys
+
+
+def look(px, width, stride=3):
+    def near(i, r, g, b):
+        return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+
+    title = purple = 0
+    green = []
+    for i in range(0, len(px) - 2, stride):
+        if near(i, 50, 255, 50):
+            title += 1
+            green.append(((i // stride) % width, (i // stride) // width))
+        elif near(i, 50, 255, 255):
+            title += 1
+        elif near(i, 200, 50, 255):
+            purple += 1
+    cannon = -1
+    shots = 0
+    if green:
+        low = max(y for _, y in green)
+        xs = [x for x, y in green if y > low - 40]
+        cannon = sum(xs) // len(xs)
+        # The cannon is 35 rows high and green only in its lowest 25.
+        rows = sorted({y for x, y in green if abs(x - cannon) <= 8 and y < low - 30})
+        runs = []
+        for k, y in enumerate(rows):
+            if k == 0 or y - rows[k - 1] > 4:
+                runs.append([y, y])
+            runs[-1][1] = y
+        # A shot's core is 16 rows; the sparks of an explosion are a few.
+        shots = sum(1 for top, bottom in runs if bottom - top >= 9)
+    return title, purple, cannon, shots
+
+
+if __name__ == "__main__":
+    print(*look(sys.stdin.buffer.read(), int(sys.argv[1])))

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Checks the page as a player meets it, in headless Chromium driven through
+its DevTools protocol with real key events:
+
+    check_page.py FOLDER [--linux GAME] [--keep DIR]
+
+FOLDER holds the page (index.html and the files it loads, serve.py beside
+them); it is served on 127.0.0.1 by its own serve.py. With --linux, the title
+is also drawn by that Linux game on Xvfb, and the two must show the same
+pixels of the title's colours. Each check prints "ok:" or "FAIL:"; the status
+is 1 if any failed. --keep keeps the screenshots there.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, serve  # noqa: E402
+from screens import canvas_png, linux_title, read_png  # noqa: E402
+
+KEYS = {
+    " ": ("Space", 32),
+    "ArrowLeft": ("ArrowLeft", 37),
+    "ArrowRight": ("ArrowRight", 39),
+    "ArrowUp": ("ArrowUp", 38),
+    "ArrowDown": ("ArrowDown", 40),
+    "q": ("KeyQ", 81),
+    "r": ("KeyR", 82),
+    "x": ("KeyX", 88),
+    "Tab": ("Tab", 9),
+}
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, good, text):
+        print(("ok: " if good else "FAIL: ") + text, flush=True)
+        if good:
+            self.passed += 1
+        else:
+            self.failed += 1
+        return good
+
+
+class Page:
+    """One tab of the game's page."""
+
+    def __init__(self, browser, url, width, height, keep):
+        self.tab = browser.new_tab(width, height)
+        self.keep = keep
+        self.shots = 0
+        self.tab.go(url)
+
+    def js(self, expression):
+        return self.tab.evaluate(expression)
+
+    def frames(self):
+        """The frames run so far and the page's time, read together."""
+        return self.js("[Module.frameCounts ? HEAPF64[Module.frameCounts / 8] : 0, "
+                       "performance.now()]")
+
+    def wait_frames(self, count, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.js("typeof HEAPF64 !== 'undefined' && !!Module.frameCounts") and \
+                    self.frames()[0] >= count:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def key(self, key, down=True, repeat=False, modifiers=0):
+        code, vk = KEYS[key]
+        event = {"type": "keyDown" if down else "keyUp", "key": key, "code": code,
+                 "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
+                 "autoRepeat": repeat, "modifiers": modifiers}
+        if down and len(key) == 1 and not modifiers:
+            event["text"] = key
+        self.tab.send("Input.dispatchKeyEvent", event)
+
+    def press(self, key, modifiers=0):
+        self.key(key, True, modifiers=modifiers)
+        self.key(key, False, modifiers=modifiers)
+
+    def hold(self, key, seconds, during=None):
+        """Holds a key as a keyboard does, repeating every 33 ms after 0.5 s;
+        calls during() between the repeats and returns what it returned."""
+        seen = []
+        self.key(key)
+        start = time.monotonic()
+        while time.monotonic() - start < seconds:
+            if during:
+                seen.append(during())
+            else:
+                time.sleep(0.033)
+            if time.monotonic() - start > 0.5:
+                self.key(key, repeat=True)
+        self.key(key, False)
+        return seen
+
+    def look(self, name=None, png=None):
+        """The canvas's pixels read as look.py reads a screenshot."""
+        self.shots += 1
+        return read_png(png or canvas_png(self.tab), self.keep and os.path.join(
+            self.keep, f"{name or 'shot'}-{self.shots}.png"))
+
+
+def title_and_play(browser, url, linux, keep, checks):
+    page = Page(browser, url, 1000, 800, keep)
+    started = time.monotonic()
+    if not checks.check(page.wait_frames(30, 30),
+                        f"the page runs its frames ({page.frames()[0]:.0f} within "
+                        f"{time.monotonic() - started:.1f} s)"):
+        return
+    title = max(page.look("title")[0] for _ in range(3))
+    checks.check(page.js("document.activeElement === document.getElementById('canvas')"),
+                 "the canvas has the keyboard focus as the page opens")
+    checks.check(page.js("document.title") == "Quarnex: Velkor Edition",
+                 f"the page's title is \"{page.js('document.title')}\"")
+    if linux:
+        expected = linux_title(linux, keep)
+        checks.check(title == expected,
+                     f"the title shows {title} pixels of its green and cyan, the Linux build "
+                     f"{expected}")
+    else:
+        checks.check(title >= 2000, f"the title shows {title} pixels of its green and cyan")
+
+    page.press(" ")
+    time.sleep(0.5)
+    _, purple, cannon, _ = page.look("play")
+    checks.check(purple > 1000 and cannon >= 0,
+                 f"Space starts a game: {purple} pixels of the formation's purple, the cannon "
+                 f"at x {cannon}")
+
+    for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
+        before = page.look("before")[2]
+        page.hold(arrow, 0.6)
+        after = page.look("after")[2]
+        checks.check(before >= 0 and (after - before) * sign > 60,
+                     f"a held {arrow} moves the cannon from x {before} to x {after}")
+
+    # The shot leaves the cannon and is gone within a second (550 rows at 10 a
+    # frame), sooner where it hits; a key held on would fire again at each of
+    # its repeats, up to three shots at once. The cannon waits at the left
+    # edge, clear of the bunkers; a game lost to alien fire meanwhile is
+    # started afresh.
+    seen = []
+    for _ in range(3):
+        if page.look()[1] == 0:
+            page.press("r")
+            time.sleep(0.2)
+            page.press(" ")
+            time.sleep(0.3)
+        page.hold("ArrowLeft", 1.5)
+        end = time.monotonic() + 3
+        while page.look()[3] > 0 and time.monotonic() < end:
+            time.sleep(0.1)
+        # Screenshots while the key is held, read afterwards: reading one
+        # takes longer than a shot's flight.
+        shots = page.hold(" ", 1.6, during=lambda: canvas_png(page.tab))
+        seen = [page.look("held-space", png)[3] for png in shots]
+        if page.look()[1] > 0:
+            break
+    late = seen[len(seen) * 3 // 4:]
+    checks.check(max(seen) == 1 and max(late) == 0,
+                 f"a held Space fires once: shots in flight while held {seen}")
+
+    count0, time0 = page.frames()
+    time.sleep(10)
+    count1, time1 = page.frames()
+    fps = (count1 - count0) * 1000 / (time1 - time0)
+    checks.check(abs(fps - 60) <= 0.05,
+                 f"{fps:.3f} frames a second over {(time1 - time0) / 1000:.1f} s of play, "
+                 f"counted in the page")
+
+    # A page stalled for 2 s (its thread busy, as in a hidden tab's wait)
+    # runs no frames meanwhile and makes none up after.
+    count0, _ = page.frames()
+    page.js("(() => { const t = performance.now(); while (performance.now() - t < 2000) {} })()")
+    count1, time1 = page.frames()
+    time.sleep(0.5)
+    count2, time2 = page.frames()
+    burst = count2 - count1
+    most = (time2 - time1) / (1000 / 60) + 2
+    checks.check(count1 - count0 <= 1 and burst <= most,
+                 f"stalled for 2 s: {count1 - count0:.0f} frames meanwhile, then {burst:.0f} "
+                 f"in the next {(time2 - time1) / 1000:.2f} s (no burst)")
+    errors = page.tab.errors()
+    checks.check(not errors, "no uncaught error or console error over a game"
+                 + ("" if not errors else ": " + " | ".join(errors[:5])))
+
+
+def keys_and_scrolling(browser, url, keep, checks):
+    # A window smaller than the canvas, so that the page itself could scroll.
+    page = Page(browser, url, 640, 480, keep)
+    if not page.wait_frames(10, 30):
+        checks.check(False, "the small page runs its frames")
+        return
+    page.js("""window.seenKeys = [];
+        window.addEventListener('keydown', e => setTimeout(() =>
+            seenKeys.push([e.key, e.defaultPrevented])), true);""")
+    scrolled = []
+    for focused in (True, False):
+        page.js("document.getElementById('canvas').focus({preventScroll: true})" if focused
+                else "document.activeElement.blur()")
+        for key in ("ArrowDown", "ArrowRight", "ArrowUp", "ArrowLeft", " "):
+            page.js("scrollTo(0, 0)")
+            page.press(key)
+            time.sleep(0.1)
+            position = page.js("[scrollX, scrollY]")
+            if position != [0, 0]:
+                scrolled.append(f"{key!r} {'on the canvas' if focused else 'on the page'}: "
+                                f"{position}")
+                page.js("scrollTo(0, 0)")
+    checks.check(page.js("document.documentElement.scrollHeight > innerHeight"),
+                 "the page at 640x480 is taller than the window")
+    checks.check(not scrolled, "Space and the arrows do not scroll the page, on the canvas "
+                 "or off it" + ("" if not scrolled else ": " + "; ".join(scrolled)))
+    page.js("document.getElementById('canvas').focus({preventScroll: true})")
+    page.press("x")
+    page.press("Tab")
+    time.sleep(0.2)
+    seen = dict((key, prevented) for key, prevented in page.js("seenKeys"))
+    checks.check(seen.get("x") is False and seen.get("Tab") is False and seen.get(" ") is True,
+                 f"other keys reach the browser (default prevented: {seen})")
+
+
+def quit_on_title(browser, url, keep, checks):
+    page = Page(browser, url, 1000, 800, keep)
+    if not page.wait_frames(10, 30):
+        checks.check(False, "the page runs its frames before Q")
+        return
+    page.press("q")
+    time.sleep(0.5)
+    status = page.js("document.getElementById('status').textContent")
+    count0, _ = page.frames()
+    time.sleep(0.5)
+    count1, _ = page.frames()
+    checks.check("has ended" in status and count1 == count0,
+                 f"Q on the title ends the game ({count1 - count0:.0f} frames after) and the "
+                 f"page says \"{status}\"")
+    errors = page.tab.errors()
+    checks.check(not errors, "no error when the game ends"
+                 + ("" if not errors else ": " + " | ".join(errors[:5])))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("--linux")
+    parser.add_argument("--keep")
+    args = parser.parse_args()
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    checks = Checks()
+    with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
+            Browser(os.path.join(work, "profile")) as browser:
+        print(f"check-page: {url}", flush=True)
+        title_and_play(browser, url, args.linux, args.keep, checks)
+        keys_and_scrolling(browser, url, args.keep, checks)
+        quit_on_title(browser, url, args.keep, checks)
+        outside = browser.requests_outside(url)
+        checks.check(not outside, "no request but for the page's own files"
+                     + ("" if not outside else ": " + ", ".join(outside[:5])))
+    print(f"check-page: {checks.passed} passed, {checks.failed} failed")
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

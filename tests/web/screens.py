@@ -1,0 +1,80 @@
+"""What the page's checks see of the game: the canvas as the browser shows
+it, and the Linux game's title on Xvfb, both read as tests/hostile/look.py
+reads a screenshot."""
+import base64
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hostile"))
+from look import look  # noqa: E402
+
+WIDTH, HEIGHT = 800, 600
+
+
+def rgb(png):
+    return subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png,
+                          stdout=subprocess.PIPE, check=True).stdout
+
+
+def canvas_png(tab):
+    """The canvas as the page shows it, as PNG."""
+    x, y = tab.evaluate("(r => [r.x, r.y])(document.getElementById('canvas')"
+                        ".getBoundingClientRect())")
+    shot = tab.send("Page.captureScreenshot", {
+        "format": "png", "clip": {"x": x, "y": y, "width": WIDTH, "height": HEIGHT, "scale": 1}})
+    return base64.b64decode(shot["data"])
+
+
+def read_png(png, save=None):
+    if save:
+        with open(save, "wb") as f:
+            f.write(png)
+    return look(rgb(png), WIDTH)
+
+
+def page_look(tab, save=None):
+    return read_png(canvas_png(tab), save)
+
+
+def linux_title(game, keep=None, samples=3):
+    """The most pixels of the title's colours in a few screenshots of the
+    Linux game's title on a display of its own (a star passing over the
+    title's letters takes some away for a frame)."""
+    with tempfile.TemporaryDirectory() as work:
+        display = None
+        for number in range(140, 160):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                    not os.path.exists(f"/tmp/.X{number}-lock"):
+                display = f":{number}"
+                break
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                                 "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        game_process = None
+        try:
+            time.sleep(1)
+            game_process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            time.sleep(3)
+            counts = []
+            for k in range(samples):
+                png = subprocess.run(["import", "-display", display, "-window", "root", "png:-"],
+                                     stdout=subprocess.PIPE, check=True).stdout
+                counts.append(read_png(png, keep and os.path.join(keep, f"linux-title-{k}.png"))[0])
+                time.sleep(0.1)
+            return max(counts)
+        finally:
+            if game_process:
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "q"], env=env,
+                               stderr=subprocess.DEVNULL)
+                try:
+                    game_process.wait(10)
+                except subprocess.TimeoutExpired:
+                    game_process.kill()
+                    game_process.wait()
+            xvfb.terminate()
+            xvfb.wait()
