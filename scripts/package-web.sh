@@ -23,6 +23,15 @@ out="$build/out"
 rm -rf "$out" "$build/$zip"
 mkdir -p "$out"
 cmake --install "$build" --prefix "$out/$folder" >/dev/null
+# Emscripten's file packager names each build of quarnex.data by a random
+# UUID; the data's own hash, in the same form, names it the same each time.
+hash="$(sha256sum <"$out/$folder/quarnex.data" | cut -c1-32)"
+uuid="${hash:0:8}-${hash:8:4}-${hash:12:4}-${hash:16:4}-${hash:20:12}"
+sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$uuid\"/" "$out/$folder/quarnex.js"
+grep -q "\"package_uuid\":\"$uuid\"" "$out/$folder/quarnex.js" || {
+  echo "package-web: no package UUID to fix in quarnex.js" >&2
+  exit 1
+}
 find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 scripts/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
 echo "package-web: $build/$zip (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

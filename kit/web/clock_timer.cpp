@@ -23,8 +23,9 @@ void spin_until(std::uint64_t deadline) {
 
 }  // namespace
 
-FrameClock::Timer system_timer() {
-    return {.now = page_now, .sleep_until = spin_until, .frequency = kNanosPerSecond};
+SystemTimer system_timer() {
+    return {.timer = {.now = page_now, .sleep_until = spin_until, .frequency = kNanosPerSecond},
+            .kind = SleepKind::plain_sleep};
 }
 
 }  // namespace kit

@@ -45,7 +45,7 @@ void animation_frame(void* arg) {
 }  // namespace
 
 void run_frames(FrameClock&, std::function<bool()> frame, std::function<void()> finished) {
-    const FrameClock::Timer timer = system_timer();
+    const FrameClock::Timer timer = system_timer().timer;
     // Never freed: the page may read the counts to its end.
     auto* loop =
         new Loop{timer, FramePacer(kFps, timer.frequency), std::move(frame), std::move(finished)};
