@@ -4,12 +4,16 @@
 
 namespace kit {
 
-RtkitSwitch::RtkitSwitch(pid_t thread, Move ask, Move leave,
-                         std::chrono::steady_clock::duration ask_spacing)
+RtkitSwitch::RtkitSwitch(pid_t thread, Move ask, Move leave, Move is_realtime,
+                         std::chrono::steady_clock::duration ask_spacing, Start start)
     : thread_(thread),
       ask_(std::move(ask)),
       leave_(std::move(leave)),
+      is_realtime_(std::move(is_realtime)),
       ask_spacing_(ask_spacing),
+      wanted_(start == Start::granted),
+      realtime_(wanted_),
+      refused_(start == Start::refused),
       asked_(std::chrono::steady_clock::now()),
       server_([this] { serve(); }) {}
 
@@ -25,10 +29,10 @@ RtkitSwitch::~RtkitSwitch() {
 bool RtkitSwitch::send(bool realtime) {
     {
         std::lock_guard lock(mutex_);
+        wanted_ = realtime;
         if (refused_) {
             return false;
         }
-        wanted_ = realtime;
     }
     changed_.notify_one();
     return true;
@@ -36,12 +40,18 @@ bool RtkitSwitch::send(bool realtime) {
 
 void RtkitSwitch::serve() {
     std::unique_lock lock(mutex_);
-    while (!stopping_ && !refused_) {
-        if (wanted_ == realtime_) {
+    while (!stopping_) {
+        if (refused_) {
+            changed_.wait_for(lock, kLateGrantCheck, [this] { return stopping_; });
+            if (!stopping_ && is_realtime_(thread_)) {
+                realtime_ = true;
+                refused_ = false;
+            }
+        } else if (wanted_ == realtime_) {
             changed_.wait(lock);
         } else if (!wanted_) {
             realtime_ = !leave_(thread_);
-            refused_ = realtime_;  // not to try again and again
+            refused_ = realtime_;  // not to try again at once
         } else if (!changed_.wait_until(lock, asked_ + ask_spacing_,
                                         [this] { return stopping_ || !wanted_; })) {
             asked_ = std::chrono::steady_clock::now();

@@ -18,23 +18,37 @@ namespace kit {
 // is asked no oftener than every kAskSpacing, since it serves the whole desktop
 // from a small budget (25 requests in 20 s by default) that the audio server
 // draws on too.
+//
+// SDL stops waiting for rtkit's answer after 300 ms, and on a busy machine
+// rtkit may grant the request after that: a refusal is not the last word. So
+// once refused, the switch keeps looking, every kLateGrantCheck, for a grant
+// landing late, and takes it over: the thread then goes where it was last
+// sent, and the switching goes on. Else a thread would be left at real time
+// with nobody to send it back.
 class RtkitSwitch {
   public:
     // Moves `thread`, of this process; true when it went.
     using Move = std::function<bool(pid_t)>;
 
-    static constexpr std::chrono::seconds kAskSpacing{2};
+    // Whether the grant that made the switch was given, or refused.
+    enum class Start { granted, refused };
 
-    // `thread` is real-time, by a grant just made. `ask` asks rtkit to make
-    // it real-time again, `leave` makes it ordinary.
-    RtkitSwitch(pid_t thread, Move ask, Move leave,
-                std::chrono::steady_clock::duration ask_spacing = kAskSpacing);
+    static constexpr std::chrono::seconds kAskSpacing{2};
+    static constexpr std::chrono::milliseconds kLateGrantCheck{250};
+
+    // `thread` is real-time by a grant just made, or ordinary by one just
+    // refused. `ask` asks rtkit to make it real-time again, `leave` makes it
+    // ordinary, `is_realtime` tells where it is.
+    RtkitSwitch(pid_t thread, Move ask, Move leave, Move is_realtime,
+                std::chrono::steady_clock::duration ask_spacing = kAskSpacing,
+                Start start = Start::granted);
     ~RtkitSwitch();
     RtkitSwitch(const RtkitSwitch&) = delete;
     RtkitSwitch& operator=(const RtkitSwitch&) = delete;
 
-    // Sends the thread one way or the other, soon; the last call wins. False,
-    // with nothing sent, once rtkit has refused to take it back.
+    // Sends the thread one way or the other, soon; the last call wins. False
+    // once rtkit has refused to take it back: then nothing is sent unless a
+    // late grant turns up, which goes where this last sent it.
     bool send(bool realtime);
 
   private:
@@ -43,12 +57,13 @@ class RtkitSwitch {
     const pid_t thread_;
     const Move ask_;
     const Move leave_;
+    const Move is_realtime_;
     const std::chrono::steady_clock::duration ask_spacing_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool wanted_ = true;
-    bool realtime_ = true;
-    bool refused_ = false;
+    bool wanted_;
+    bool realtime_;
+    bool refused_;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point asked_;
     std::thread server_;

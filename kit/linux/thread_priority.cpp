@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 
@@ -84,23 +85,34 @@ bool ask_rtkit(pid_t thread) {
     // directly, so no hint is left set for SDL's own threads. With no session
     // bus SDL never connected and this returns at once; otherwise each of its
     // calls (one to four property reads, one request) gives up after 300 ms.
-    const bool granted = SDL_LinuxSetThreadPriorityAndPolicy(
-                             thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0 &&
-                         realtime(thread);
-    if (!granted) {
+    // The thread's own state is the answer: a grant that lands just after SDL
+    // gave up waiting for it still counts.
+    const int status =
+        SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR);
+    if (status != 0) {
         SDL_ClearError();  // a refusal is no error of the game's
     }
-    return granted;
+    return realtime(thread);
 }
 
 bool make_ordinary(pid_t thread) {
     return set_policy(thread, SCHED_OTHER, 0);
 }
 
+// Where rtkit may still be answering: a no that took this long may be SDL no
+// longer waiting (300 ms), not rtkit's own, which comes at once.
+constexpr std::chrono::milliseconds kQuickRefusal{100};
+
+std::unique_ptr<RtkitSwitch> make_switch(RtkitSwitch::Start start) {
+    return std::make_unique<RtkitSwitch>(gettid(), ask_rtkit, make_ordinary, realtime,
+                                         RtkitSwitch::kAskSpacing, start);
+}
+
 }  // namespace
 
 bool raise_thread_priority() {
     grant = Grant::none;
+    rtkit_switch.reset();
     demote_on_overruns();
     // Straight from the kernel where the process may (root, CAP_SYS_NICE, an
     // RLIMIT_RTPRIO from the user's limits); SDL 2.26 goes to rtkit alone.
@@ -109,8 +121,15 @@ bool raise_thread_priority() {
     if (set_policy(0, SCHED_RR, kRealtimeLevel)) {
         limit_realtime_runs();
         grant = Grant::kernel;
-    } else if (ask_rtkit(gettid())) {
-        grant = Grant::rtkit;
+    } else {
+        const auto asked = std::chrono::steady_clock::now();
+        if (ask_rtkit(gettid())) {
+            grant = Grant::rtkit;
+        } else if (std::chrono::steady_clock::now() - asked >= kQuickRefusal) {
+            // The game is told no and runs as refused; a grant landing later
+            // is taken over by a switch that sends the thread back.
+            rtkit_switch = make_switch(RtkitSwitch::Start::refused);
+        }
     }
     return grant != Grant::none;
 }
@@ -124,7 +143,7 @@ bool switch_thread_priority(bool to_realtime) {
             return to_realtime ? set_policy(0, SCHED_RR, kRealtimeLevel) : make_ordinary(0);
         case Grant::rtkit:
             if (!rtkit_switch) {
-                rtkit_switch = std::make_unique<RtkitSwitch>(gettid(), ask_rtkit, make_ordinary);
+                rtkit_switch = make_switch(RtkitSwitch::Start::granted);
             }
             return rtkit_switch->send(to_realtime);
         case Grant::none:

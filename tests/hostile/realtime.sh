@@ -132,6 +132,79 @@ check_granted() {
     kill -KILL "$pid" 2>/dev/null
 }
 
+# rtkit answering after SDL stopped waiting (300 ms a call), as on a busy
+# machine: polkit, which rtkit asks before each grant, is stopped while the
+# game asks and let go once SDL has given up, so rtkit's answers to SDL's other
+# calls still come in time. The grant then lands on a thread the game was told
+# no for. Told no at the start, the game runs as refused: with the processors
+# all taken it sends the thread back. Told no for a return to real time while
+# they are all taken, it keeps the grant, and sends the thread back once they
+# have room.
+granted_late() {  # waits up to 20 s for rtkit's log to show $1 grants of the frame thread
+    for ((i = 0; i < 200; i++)); do
+        [ "$(grep -c "Successfully made thread $pid of process $pid .* RT" "$work/rtkit.log")" -ge "$1" ] &&
+            return 0
+        sleep 0.1
+    done
+    grep -F "process $pid " "$work/rtkit.log" | sed 's/^/  /'
+    return 1
+}
+give_up() {  # fails with the words given and ends the game
+    fail "$*"
+    kill -KILL "$pid" 2>/dev/null
+}
+late_answers() {
+    local other="SCHED_OTHER|SCHED_RESET_ON_FORK" session
+    session="$(head -1 "$work/session")"
+    load_on
+    kill -STOP "$polkit_pid"
+    launch "${seeing_load[@]}" "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$session" \
+        HOME="$work" "${headless[@]}"
+    sleep 3
+    kill -CONT "$polkit_pid"
+    if ! granted_late 1; then
+        give_up "rtkit answering late at the start: rtkit never granted the request"
+    elif ! frame_thread_becomes "$other" 20; then
+        give_up "rtkit answering late at the start: the frame thread stays $(thread_policies "$pid" | head -1)"
+    elif ! { sleep 1 && frame_thread_becomes "$other" 1; }; then
+        give_up "rtkit answering late at the start: the frame thread went back to $(thread_policies "$pid" | head -1)"
+    elif ! quits_cleanly; then
+        fail "rtkit answering late at the start: status $status, or it printed something"
+    else
+        ok "rtkit answering late at the start: the game runs as refused, and the late grant is sent back"
+    fi
+    load_off
+
+    launch "${seeing_load[@]}" "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$session" \
+        HOME="$work" "${headless[@]}"
+    sleep "$settle"
+    if ! frame_thread_becomes "$other" 20; then
+        give_up "rtkit answering a return late: with room the frame thread stays $(thread_policies "$pid" | head -1)"
+        return
+    fi
+    kill -STOP "$polkit_pid"
+    load_on
+    # The return is asked 2 s after the start's grant at the latest.
+    sleep 4
+    local before
+    before="$(thread_policies "$pid" | head -1)"
+    kill -CONT "$polkit_pid"
+    if [ "$before" != "$pid:$other" ]; then
+        give_up "rtkit answering a return late: while polkit was stopped the frame thread was $before"
+    elif ! granted_late 2; then
+        give_up "rtkit answering a return late: rtkit never granted the return"
+    elif ! frame_thread_becomes "SCHED_RR|SCHED_RESET_ON_FORK" 20; then
+        give_up "rtkit answering a return late: the late grant is not kept: $(thread_policies "$pid" | head -1)"
+    elif ! { load_off && frame_thread_becomes "$other" 20; }; then
+        give_up "rtkit answering a return late: with room again the frame thread stays $(thread_policies "$pid" | head -1)"
+    elif ! quits_cleanly; then
+        fail "rtkit answering a return late: status $status, or it printed something"
+    else
+        ok "rtkit answering a return late: the late grant is taken over, and the frame thread leaves real time once there is room"
+    fi
+    load_off
+}
+
 # --- Root: straight from the kernel ---------------------------------------------
 launch "${seeing_load[@]}" "${headless[@]}"
 check_granted "as root"
@@ -210,7 +283,8 @@ for ((i = 0; i < 300; i++)); do
 done
 unshare -m sh -c "mount --bind '$work/rules' /etc/polkit-1/rules.d && exec $polkitd --no-debug" \
     >"$work/polkit.log" 2>&1 &
-servers+=($!)
+polkit_pid=$!
+servers+=("$polkit_pid")
 # rtkit limits the files it may write: its log goes through a pipe.
 "$rtkit" --stderr > >(cat >"$work/rtkit.log") 2>&1 &
 servers+=($!)
@@ -240,6 +314,7 @@ else
         fail "rtkit's log shows it granting the frame thread $grants times, want 3"
         grep -F "process $pid " "$work/rtkit.log" | sed 's/^/  /'
     fi
+    late_answers
 fi
 unset DBUS_SYSTEM_BUS_ADDRESS
 
