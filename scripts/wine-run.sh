@@ -23,6 +23,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine="$(command -v wine64 || command -v wine)"
+wineserver="${wine%/*}/wineserver64"
+[ -x "$wineserver" ] || wineserver="$(command -v wineserver)"
 
 liberation=/usr/share/fonts/truetype/liberation
 windows_fonts=(
@@ -48,16 +50,30 @@ make_prefix() {
   cp "$reg" "$WINEPREFIX/drive_c/quarnex-fonts.reg"
   "$wine" regedit /S 'C:\quarnex-fonts.reg' </dev/null >/dev/null 2>&1
   rm -f "$reg" "$WINEPREFIX/drive_c/quarnex-fonts.reg"
-  "${wine%/*}/wineserver64" -w 2>/dev/null || wineserver -w
+  "$wineserver" -w
   touch "$WINEPREFIX/.quarnex-ready"
 }
 
-# ctest runs several programs at once: one makes the prefix, the others wait.
-if [ ! -e "$WINEPREFIX/.quarnex-ready" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  exec 9>"$WINEPREFIX.lock"
-  flock 9
-  [ -e "$WINEPREFIX/.quarnex-ready" ] || make_prefix
-  exec 9>&-
-fi
+# Each test is a Wine program of its own. Left to itself, the first program
+# of a session starts Wine's server, which ends 3 s after the last program,
+# just as the next may be starting, and with it the services, which keep that
+# first program's output open for their whole life. So the prefix gets a
+# server of its own, started apart from any test with nothing of theirs open,
+# that stays for a minute after the last program. (Wine's desktop process
+# still ends a second after its last window and is started again by the next
+# program that needs it, whose run then lasts as long as it does.)
+start_server() {
+  if "$wineserver" -p60 </dev/null >/dev/null 2>&1; then
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+  fi
+}
+
+# ctest runs several programs at once: one makes the prefix and starts the
+# server, the others wait. The lock's file stays shut to both.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+[ -e "$WINEPREFIX/.quarnex-ready" ] || make_prefix 9>&-
+start_server 9>&-
+exec 9>&-
 exec "$wine" "$@"
