@@ -64,22 +64,7 @@ files=(README.txt "${shipped_dlls[@]}" quarnex.exe
     licenses/mingw-w64/copyright.txt)
 dirs=(licenses licenses/SDL2 licenses/SDL2_mixer licenses/SDL2_ttf licenses/freetype
     licenses/gcc licenses/mingw-w64 licenses/quarnex)
-expected() {
-    local entry
-    printf '%s\n' "$folder/"
-    for entry in "${dirs[@]}"; do printf '%s\n' "$folder/$entry/"; done
-    for entry in "${files[@]}"; do printf '%s\n' "$folder/$entry"; done
-}
-if ! scripts/windows-package.py list --time "$SOURCE_DATE_EPOCH" "$zip" >"$work/listing" 2>"$work/err"; then
-    fail "the zip's dates, modes or order are not fixed"
-else
-    sed 's/ mode=.*//' "$work/listing" | LC_ALL=C sort >"$work/names"
-    if diff -u <(expected | LC_ALL=C sort) "$work/names" >"$work/out"; then
-        ok "the zip holds $folder/ with exactly the ${#files[@]} expected files, dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
-    else
-        fail "the zip's files are not the expected ones (- expected, + found)"
-    fi
-fi
+reproducible_zip_holds "$zip" "$folder"
 : >"$work/out" >"$work/err"
 unpacked="$work/unpacked"
 unzip -q "$zip" -d "$unpacked"
