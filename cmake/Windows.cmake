@@ -46,8 +46,10 @@ get_filename_component(QUARNEX_WINDOWS_DLL_DIR ${sdl_dll} DIRECTORY)
 file(GLOB QUARNEX_WINDOWS_DLLS ${QUARNEX_WINDOWS_DLL_DIR}/*.dll)
 file(COPY ${QUARNEX_WINDOWS_DLLS} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
-# Built here, the programs run under Wine, in a prefix of the build's own.
+# Built here, the programs run under Wine, in a prefix of the build's own,
+# whose server stays up between ctest's programs rather than ending and
+# starting again between two of them.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine)
+    ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine --linger 60)
 endif()

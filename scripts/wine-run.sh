@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under Wine, as the tests and ctest do:
 #
-#   scripts/wine-run.sh --prefix DIR PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]
 #
 # DIR is the Wine prefix (the Windows installation) to run in, made on first
 # use: it gets the font folder a Windows machine has, the game's two families
 # under their Windows file names and registry entries (the Liberation faces,
 # their metric twins), so the font lookup finds them as it would there. Wine
 # keeps listing the Linux system's fonts beside them, as it always does.
+# --linger keeps the prefix's Wine server that long after its last program
+# (Wine's own 3 s by default), for ctest's many programs in a row.
 # Prints nothing of Wine's own; the program's status is the script's.
 set -euo pipefail
-if [ $# -lt 3 ] || [ "$1" != --prefix ]; then
-  echo "usage: scripts/wine-run.sh --prefix DIR PROGRAM.exe [ARGS...]" >&2
+usage() {
+  echo "usage: scripts/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]" >&2
   exit 2
-fi
+}
+[ $# -ge 3 ] && [ "$1" = --prefix ] || usage
 export WINEPREFIX
 WINEPREFIX="$(realpath -m "$2")"
 shift 2
+linger=3
+if [ "$1" = --linger ]; then
+  [ $# -ge 3 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage
+  linger="$2"
+  shift 2
+fi
 # Mono and Gecko cannot be had here, and nothing of ours needs them.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -54,16 +63,14 @@ make_prefix() {
   touch "$WINEPREFIX/.quarnex-ready"
 }
 
-# Each test is a Wine program of its own. Left to itself, the first program
-# of a session starts Wine's server, which ends 3 s after the last program,
-# just as the next may be starting, and with it the services, which keep that
-# first program's output open for their whole life. So the prefix gets a
-# server of its own, started apart from any test with nothing of theirs open,
-# that stays for a minute after the last program. (Wine's desktop process
-# still ends a second after its last window and is started again by the next
-# program that needs it, whose run then lasts as long as it does.)
+# Left to itself, the first program of a session starts Wine's server and
+# services, which keep that program's output open for their whole life (ctest
+# then counts it as that test's run). So the prefix gets a server of its own,
+# started apart from any program with nothing of theirs open. (Wine's desktop
+# process still ends a second after its last window and is started again by
+# the next program that needs it, whose run then lasts as long as it does.)
 start_server() {
-  if "$wineserver" -p60 </dev/null >/dev/null 2>&1; then
+  if "$wineserver" -p"$linger" </dev/null >/dev/null 2>&1; then
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1
   fi
 }
