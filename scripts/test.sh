@@ -8,19 +8,38 @@
 # for Windows, tests under Wine and checks the zip and the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each stage's time goes to the end of the output, where a CI log shows it.
+begun=$SECONDS
+stage_start=$SECONDS
+stages=()
+stage() {
+  stages+=("$1 $((SECONDS - stage_start)) s")
+  stage_start=$SECONDS
+}
+report() {
+  stage "${1:-stopped}"
+  printf 'test: %s\n' "${stages[@]}"
+  echo "test: $((SECONDS - begun)) s in all"
+}
+trap 'report' EXIT
+
 scripts/install-deps.sh test
 jobs="$(nproc)"
+stage "installed"
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+stage "built and tested"
 scripts/check-package.sh
 scripts/check-reproducible.sh
+stage "packaged, checked and rebuilt the same"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARNEX_SANITIZE=ON \
   -DQUARNEX_WERROR=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+stage "built and tested under the sanitizers"
 
 # ---------------------------------------------------------------------------
 # What a user builds: Release with every option at its default, so warnings are
@@ -38,6 +57,7 @@ for compiler in gcc:g++ clang:clang++; do
     exit 1
   fi
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  stage "the default build with ${compiler#*:}"
 done
 
 # ---------------------------------------------------------------------------
@@ -45,14 +65,18 @@ done
 # held keys, under the sanitizers and the soak's checks. scripts/fuzz.sh runs it
 # for longer.
 scripts/fuzz.sh 30
+stage "fuzzed"
 
 # ---------------------------------------------------------------------------
 # arm64 (Raspberry Pi 4 and 5, ARM laptops): cross-built, every test run under
 # qemu-user (the soak for fewer frames), and its package checked like this one.
 scripts/cross.sh arm64
+stage "arm64"
 
 # ---------------------------------------------------------------------------
 # Windows (64-bit, 10 and later): cross-built with mingw-w64 against SDL built
 # from Debian's sources, every test run under Wine, and the zip and the
 # installer built and checked.
 scripts/cross.sh windows
+trap - EXIT
+report "windows"
