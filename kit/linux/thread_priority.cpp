@@ -103,8 +103,17 @@ bool make_ordinary(pid_t thread) {
 // longer waiting (300 ms), not rtkit's own, which comes at once.
 constexpr std::chrono::milliseconds kQuickRefusal{100};
 
+// The switch asks from a thread of its own, which SDL did not start: SDL
+// keeps state for each thread that calls it (its error message, set by a
+// refusal) and frees it only for the threads it started.
+bool ask_rtkit_from_switch(pid_t thread) {
+    const bool granted = ask_rtkit(thread);
+    SDL_TLSCleanup();
+    return granted;
+}
+
 std::unique_ptr<RtkitSwitch> make_switch(RtkitSwitch::Start start) {
-    return std::make_unique<RtkitSwitch>(gettid(), ask_rtkit, make_ordinary, realtime,
+    return std::make_unique<RtkitSwitch>(gettid(), ask_rtkit_from_switch, make_ordinary, realtime,
                                          RtkitSwitch::kAskSpacing, start);
 }
 
