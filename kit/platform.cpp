@@ -9,6 +9,7 @@
 #include "kit/window_class.h"
 #include "kit/window_path.h"
 #include "kit/window_pixels.h"
+#include "kit/window_show.h"
 
 namespace kit {
 namespace {
@@ -150,15 +151,7 @@ void Platform::present(const Surface& frame) {
     if (!target) {
         fail("lost the window surface");
     }
-    if (SDL_MUSTLOCK(target)) {
-        SDL_LockSurface(target);
-    }
-    write_pixels(frame, target->format->format, target->pixels, target->pitch, target->w,
-                 target->h);
-    if (SDL_MUSTLOCK(target)) {
-        SDL_UnlockSurface(target);
-    }
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    if (show_frame(window_, *target, frame) != 0) {
         fail("cannot present the frame");
     }
 }

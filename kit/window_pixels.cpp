@@ -4,28 +4,57 @@
 
 #include <algorithm>
 
+#include "kit/window_show.h"
+
 namespace kit {
+namespace {
+
+// Each pixel of the overlap through `convert`, a 32-bit word to a 32-bit word.
+template <class Convert>
+void copy_rows(const Surface& frame, void* pixels, int pitch, int w, int h, Convert convert) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* src = frame.pixels() + static_cast<std::size_t>(y) * frame.width();
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+            dst[x] = convert(src[x]);
+        }
+    }
+}
+
+}  // namespace
 
 void write_pixels(const Surface& frame, std::uint32_t format, void* pixels, int pitch, int width,
                   int height) {
     const int w = std::min(frame.width(), width);
     const int h = std::min(frame.height(), height);
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        // The frame's own word layout, the usual case: copy the rows instead of
-        // going through SDL's general converter, which costs as much as the rest
-        // of a frame. The unused top byte of RGB888 is zeroed, as SDL does.
+        // The frame's own word layout, the usual case on a desktop: copy the
+        // rows instead of going through SDL's general converter, which costs
+        // as much as the rest of a frame. The unused top byte of RGB888 is
+        // zeroed, as SDL does.
         const std::uint32_t mask = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-        for (int y = 0; y < h; ++y) {
-            const std::uint32_t* src = frame.pixels() + static_cast<std::size_t>(y) * frame.width();
-            auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                         static_cast<std::size_t>(y) * pitch);
-            for (int x = 0; x < w; ++x) {
-                dst[x] = src[x] & mask;
-            }
-        }
+        copy_rows(frame, pixels, pitch, w, h, [mask](std::uint32_t p) { return p & mask; });
+    } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+        // Red and blue swapped, the browser's canvas order (its bytes R, G,
+        // B, A): as cheap, with the same top byte rule.
+        const std::uint32_t mask = format == SDL_PIXELFORMAT_BGR888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        copy_rows(frame, pixels, pitch, w, h, [mask](std::uint32_t p) {
+            return ((p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16)) & mask;
+        });
     } else {
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, format,
                           pixels, pitch);
+    }
+}
+
+void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32_t format) {
+    if (SDL_MUSTLOCK(&target)) {
+        SDL_LockSurface(&target);
+    }
+    write_pixels(frame, format, target.pixels, target.pitch, target.w, target.h);
+    if (SDL_MUSTLOCK(&target)) {
+        SDL_UnlockSurface(&target);
     }
 }
 

@@ -1,0 +1,12 @@
+#include <SDL.h>
+
+#include "kit/window_show.h"
+
+namespace kit {
+
+int show_frame(SDL_Window* window, SDL_Surface& target, const Surface& frame) {
+    write_window_surface(target, frame, target.format->format);
+    return SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace kit
