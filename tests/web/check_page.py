@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, serve  # noqa: E402
-from screens import canvas_png, linux_title, read_png  # noqa: E402
+from screens import canvas_png, linux_title, read_png, title_pixels  # noqa: E402
 
 KEYS = {
     " ": ("Space", 32),
@@ -117,7 +117,7 @@ def title_and_play(browser, url, linux, keep, checks):
                         f"the page runs its frames ({page.frames()[0]:.0f} within "
                         f"{time.monotonic() - started:.1f} s)"):
         return
-    title = max(page.look("title")[0] for _ in range(3))
+    title = title_pixels([page.look("title")[0] for _ in range(7)])
     checks.check(page.js("document.activeElement === document.getElementById('canvas')"),
                  "the canvas has the keyboard focus as the page opens")
     checks.check(page.js("document.title") == "Quarnex: Velkor Edition",
@@ -178,8 +178,10 @@ def title_and_play(browser, url, linux, keep, checks):
                  f"{fps:.3f} frames a second over {(time1 - time0) / 1000:.1f} s of play, "
                  f"counted in the page")
 
-    # A page stalled for 2 s (its thread busy, as in a hidden tab's wait)
-    # runs no frames meanwhile and makes none up after.
+    hidden_for_a_while(browser, page, checks)
+
+    # A page stalled for 2 s (its thread busy with other work) runs no frames
+    # meanwhile and makes none up after.
     count0, _ = page.frames()
     page.js("(() => { const t = performance.now(); while (performance.now() - t < 2000) {} })()")
     count1, time1 = page.frames()
@@ -193,6 +195,37 @@ def title_and_play(browser, url, linux, keep, checks):
     errors = page.tab.errors()
     checks.check(not errors, "no uncaught error or console error over a game"
                  + ("" if not errors else ": " + " | ".join(errors[:5])))
+
+
+def hidden_for_a_while(browser, page, checks):
+    """Another tab opened in front of the game's for 2 s, as a player switching
+    tabs, then the game's brought back: the browser hides the game's tab and
+    gives it no animation frames, and none are made up once it is shown."""
+    # Emulated focus keeps a tab visible whatever is in front of it.
+    page.tab.send("Emulation.setFocusEmulationEnabled", {"enabled": False})
+    count0, _ = page.frames()
+    other = browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})
+    time.sleep(2)
+    state = page.js("document.visibilityState")
+    count1, _ = page.frames()
+    browser.send("Target.activateTarget", {"targetId": page.tab.target})
+    browser.send("Target.closeTarget", {"targetId": other["targetId"]})
+    page.tab.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+    end = time.monotonic() + 10
+    while page.js("document.visibilityState") != "visible" and time.monotonic() < end:
+        time.sleep(0.01)
+    # The first frame once shown starts the deadlines afresh: from then on,
+    # no more frames than the time allows.
+    page.wait_frames(count1 + 1, 5)
+    count2, time2 = page.frames()
+    time.sleep(0.5)
+    count3, time3 = page.frames()
+    burst = count3 - count2
+    most = (time3 - time2) / (1000 / 60) + 2
+    checks.check(state == "hidden" and count1 - count0 <= 2 and burst <= most,
+                 f"behind another tab for 2 s: the page {state}, {count1 - count0:.0f} frames "
+                 f"meanwhile; shown again, {burst:.0f} in the next {(time3 - time2) / 1000:.2f} s "
+                 f"(no burst)")
 
 
 def keys_and_scrolling(browser, url, keep, checks):

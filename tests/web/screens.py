@@ -3,6 +3,7 @@ it, and the Linux game's title on Xvfb, both read as tests/hostile/look.py
 reads a screenshot."""
 import base64
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -39,10 +40,17 @@ def page_look(tab, save=None):
     return read_png(canvas_png(tab), save)
 
 
-def linux_title(game, keep=None, samples=3):
-    """The most pixels of the title's colours in a few screenshots of the
-    Linux game's title on a display of its own (a star passing over the
-    title's letters takes some away for a frame)."""
+def title_pixels(counts):
+    """The title's own count of its colours' pixels, from the counts of
+    several pictures of it: the most common one. A star passing under a
+    letter's soft edge takes a pixel away or adds one for a frame or two, so
+    no single picture, nor the largest count, need be the title's own."""
+    return statistics.mode(counts)
+
+
+def linux_title(game, keep=None, samples=7):
+    """title_pixels() of a few screenshots of the Linux game's title on a
+    display of its own."""
     with tempfile.TemporaryDirectory() as work:
         display = None
         for number in range(140, 160):
@@ -66,7 +74,7 @@ def linux_title(game, keep=None, samples=3):
                                      stdout=subprocess.PIPE, check=True).stdout
                 counts.append(read_png(png, keep and os.path.join(keep, f"linux-title-{k}.png"))[0])
                 time.sleep(0.1)
-            return max(counts)
+            return title_pixels(counts)
         finally:
             if game_process:
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "q"], env=env,
