@@ -3,13 +3,16 @@
 browser runs it:
 
     page.py FOLDER [--title-seconds S] [--play-seconds S] [--launches N]
+            [--linux-title-ms MS] [--linux-play-ms MS]
 
 FOLDER holds the page (index.html, serve.py beside it), served on 127.0.0.1.
 Prints, each beside its target: the time from opening the page to its first
 game frame; the game's own time per frame inside the page on the title and
 in play; the mean rate of the game frames and the share of their intervals
 within 0.5 ms of 1/60 s (seen at the browser's animation frames); and the
-bytes the page transfers, raw and gzipped.
+bytes the page transfers, raw and gzipped. Given the Linux build's CPU per
+frame on the title and in play, measured in the same run (scripts/bench.sh
+passes them), the page's time per frame is also shown as a multiple of it.
 """
 import argparse
 import gzip
@@ -76,7 +79,7 @@ def pacing(tab, seconds):
     return rate, within, intervals
 
 
-def transfer(folder, browser):
+def transfer(folder):
     raw = packed = 0
     for name in ("index.html", "quarnex.js", "quarnex.wasm", "quarnex.data"):
         with open(os.path.join(folder, name), "rb") as f:
@@ -86,12 +89,18 @@ def transfer(folder, browser):
     return raw, packed
 
 
+def verdict(met):
+    return "ok" if met else "MISSED"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--title-seconds", type=float, default=5)
     parser.add_argument("--play-seconds", type=float, default=10)
     parser.add_argument("--launches", type=int, default=5)
+    parser.add_argument("--linux-title-ms", type=float)
+    parser.add_argument("--linux-play-ms", type=float)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
             Browser(os.path.join(work, "profile")) as browser:
@@ -100,8 +109,10 @@ def main():
             tab = open_page(browser, url)
             firsts.append(tab.evaluate("benchFirst"))
             browser.send("Target.closeTarget", {"targetId": tab.target})
-        print(f"page: first game frame after opening: median {statistics.median(firsts):.0f} ms "
-              f"(of {args.launches}: {', '.join(f'{t:.0f}' for t in firsts)}; target 1000 ms)")
+        first = statistics.median(firsts)
+        print(f"page: first game frame after opening: median {first:.0f} ms "
+              f"(of {args.launches}: {', '.join(f'{t:.0f}' for t in firsts)}; target 1000 ms) "
+              f"{verdict(first <= 1000)}")
         tab = open_page(browser, url)
         time.sleep(1)
         title = per_frame(tab, args.title_seconds)
@@ -113,12 +124,18 @@ def main():
         play = per_frame(tab, args.play_seconds / 2)
         rate, within, intervals = pacing(tab, args.play_seconds / 2)
         print(f"page: the game's time per frame inside the page: title {title:.2f} ms, "
-              f"play {play:.2f} ms (target: at most 3x the Linux build's)")
+              f"play {play:.2f} ms")
+        for scene, page_ms, linux_ms in (("title", title, args.linux_title_ms),
+                                         ("play", play, args.linux_play_ms)):
+            if linux_ms:
+                print(f"page:   {scene}: {page_ms / linux_ms:.2f}x the Linux build's CPU per "
+                      f"frame ({linux_ms:.3f} ms; target at most 3x) "
+                      f"{verdict(page_ms <= 3 * linux_ms)}")
         print(f"page: {rate:.3f} frames a second; {within * 100:.1f}% of {len(intervals)} "
               f"intervals within 0.5 ms of 16.67 ms (seen at the animation frames)")
-        raw, packed = transfer(args.folder, browser)
+        raw, packed = transfer(args.folder)
         print(f"page: transfer {raw / 1e6:.2f} MB raw, {packed / 1e6:.3f} MB gzipped "
-              f"(target under 1.2 MB gzipped)")
+              f"(target under 1.2 MB gzipped) {verdict(packed < 1.2e6)}")
     return 0
 
 

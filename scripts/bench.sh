@@ -12,8 +12,8 @@
 #
 #   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
-#                    [--windows] [--windows-rounds=N] [--busy=N] [--no-busy]
-#                    [--intervals=FILE]
+#                    [--windows] [--windows-rounds=N] [--web] [--busy=N]
+#                    [--no-busy] [--intervals=FILE]
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
@@ -28,6 +28,12 @@
 # scripts/cross.sh windows), or with --windows, which configures it, its game
 # is built and measured under Wine beside this one, both timed by the X server,
 # in N rounds (3), about a minute and a half each.
+#
+# Where the page has been built (build/package-web, by scripts/cross.sh web),
+# or with --web, which builds it, the page is served from its unpacked zip and
+# measured in headless Chromium after the Linux build (bench/page.py, about a
+# minute): its first frame, the game's time per frame inside it beside the
+# Linux build's CPU per frame measured above, its pacing and its transfer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -38,6 +44,7 @@ outside=1
 options=0
 baseline=""
 windows=0
+web=0
 bench_args=()
 outside_args=()
 for arg in "$@"; do
@@ -47,6 +54,7 @@ for arg in "$@"; do
     --options) options=1 ;;
     --baseline=*) baseline="${arg#--baseline=}"; options=1 ;;
     --windows) windows=1 ;;
+    --web) web=1 ;;
     --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy)
       outside_args+=("$arg") ;;
     --intervals=*)
@@ -152,8 +160,23 @@ if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
 fi
 
 echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
+outside_log="$runtime/outside.log"
 "$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
   --shim="$bin/bench/libpresent_stamps.so" \
   --wayland-display="$runtime/bench" --wayland-window="$compositor" \
   ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"} \
-  ${windows_args[@]+"${windows_args[@]}"}
+  ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log"
+
+if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
+  scripts/install-deps.sh cross-web
+  scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
+    { cat "$runtime/package-web.log" >&2; exit 1; }
+  unzip -q build/package-web/quarnex-*-web.zip -d "$runtime/page"
+  # The Linux game's CPU per frame on X11, the first column of the table above.
+  linux_cpu() { awk -v row="CPU per frame, $1" 'index($0, "  " row " ") == 1 { print $5; exit }' \
+    "$outside_log"; }
+  echo
+  echo "== The page in headless Chromium, served on 127.0.0.1"
+  python3 bench/page.py "$runtime"/page/quarnex-* \
+    --linux-title-ms="$(linux_cpu title)" --linux-play-ms="$(linux_cpu playing)"
+fi
