@@ -282,6 +282,64 @@ def quit_on_title(browser, url, keep, checks):
                  + ("" if not errors else ": " + " | ".join(errors[:5])))
 
 
+# Run before the page's own scripts: once the program's files are in place and
+# before the game starts, the faces the page ships are taken away.
+WITHOUT_FONTS = """
+Object.defineProperty(window, "Module", {
+  configurable: true,
+  get() { return this.checkedModule; },
+  set(module) {
+    this.checkedModule = module;
+    module.onRuntimeInitialized = () => {
+      for (const name of FS.readdir("/fonts")) {
+        if (name.endsWith(".ttf")) FS.unlink("/fonts/" + name);
+      }
+    };
+  },
+});
+"""
+
+
+def without_audio(browser, url, keep, checks):
+    """A browser that gives the page no audio: one line in the console, and a
+    silent game that plays."""
+    page = Page(browser, "about:blank", 1000, 800, keep)
+    page.tab.send("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "delete window.AudioContext; delete window.webkitAudioContext;"})
+    page.tab.go(url)
+    if not checks.check(page.wait_frames(30, 30), "without audio the page runs its frames"):
+        return
+    page.press(" ")
+    time.sleep(0.5)
+    purple = page.look("no-audio")[1]
+    lines = [" ".join(str(a.get("value", "")) for a in e["params"]["args"])
+             for e in list(browser.events)
+             if e.get("method") == "Runtime.consoleAPICalled" and
+             e.get("sessionId") == page.tab.session]
+    said = [line for line in lines if "Audio" in line]
+    errors = page.tab.errors()
+    checks.check(len(said) == 1 and said[0].startswith("Audio Initialization Failed: ")
+                 and purple > 1000 and not errors,
+                 f"without audio the console says {said}, Space starts a game ({purple} "
+                 f"pixels of purple), errors {errors}")
+
+
+def without_fonts(browser, url, checks):
+    page = Page(browser, "about:blank", 1000, 800, None)
+    page.tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_FONTS})
+    page.tab.go(url)
+    status = ""
+    end = time.monotonic() + 30
+    while time.monotonic() < end and "cannot start" not in status:
+        time.sleep(0.1)
+        status = page.js("document.getElementById('status').textContent")
+    frames = page.js("typeof HEAPF64 !== 'undefined' && Module.frameCounts ? "
+                     "HEAPF64[Module.frameCounts / 8] : 0")
+    checks.check(status == 'The game cannot start: no font found for "Courier New"'
+                 and frames == 0,
+                 f"with no font the page says \"{status}\" and runs {frames:.0f} frames")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -297,6 +355,8 @@ def main():
         title_and_play(browser, url, args.linux, args.keep, checks)
         keys_and_scrolling(browser, url, args.keep, checks)
         quit_on_title(browser, url, args.keep, checks)
+        without_audio(browser, url, args.keep, checks)
+        without_fonts(browser, url, checks)
         outside = browser.requests_outside(url)
         checks.check(not outside, "no request but for the page's own files"
                      + ("" if not outside else ": " + ", ".join(outside[:5])))
