@@ -192,6 +192,12 @@ def title_and_play(browser, url, linux, keep, checks):
     checks.check(count1 - count0 <= 1 and burst <= most,
                  f"stalled for 2 s: {count1 - count0:.0f} frames meanwhile, then {burst:.0f} "
                  f"in the next {(time2 - time1) / 1000:.2f} s (no burst)")
+    stored = page.js("""(async () => [localStorage.length, sessionStorage.length,
+        document.cookie, (await indexedDB.databases()).length,
+        typeof caches === "undefined" ? 0 : (await caches.keys()).length])()""")
+    checks.check(stored == [0, 0, "", 0, 0],
+                 "nothing stored in the browser over a game (local and session storage, "
+                 f"cookies, databases, caches: {stored})")
     errors = page.tab.errors()
     checks.check(not errors, "no uncaught error or console error over a game"
                  + ("" if not errors else ": " + " | ".join(errors[:5])))
