@@ -308,6 +308,11 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
         }
         f.title_cpu_ms = (title_cpu1 - title_cpu0) * 1000.0 / title_frames;
         f.play_cpu_ms = (play_cpu1 - play_cpu0) * 1000.0 / play_frames;
+        if (subject.stamping[k] == Stamping::preload) {
+            const std::vector<double> frames_ms = stamps.frames_ms();
+            f.title_frame_ms = mean_frame_ms(s, frames_ms, title_from, title_to);
+            f.play_frame_ms = mean_frame_ms(s, frames_ms, play_from, play_to);
+        }
         f.helpers_cpu_ms = helpers_cpu * 1000.0 / play_frames;
         pacing(s, play_from, play_to, f);
         write_intervals(settings, subject, subject.stamping[k], f);

@@ -48,6 +48,11 @@ struct Figures {
     std::vector<double> launch_ms;  // fork to first frame presented, each launch
     double title_cpu_ms = 0;        // whole-process CPU per frame presented
     double play_cpu_ms = 0;
+    // The game's own time in a frame, from its first event poll to its
+    // present's return, as the page measures its frames: the mean over the
+    // frames presented, where the preloaded library stamps (0 elsewhere).
+    double title_frame_ms = 0;
+    double play_frame_ms = 0;
     double play_core_share = 0;  // of one core, while playing
     double peak_rss_mib = 0;     // VmHWM after the play
     int threads = 0;             // likewise

@@ -170,6 +170,10 @@ void print_summary(const std::vector<Column>& columns, std::vector<int>& met,
         {"CPU per frame, playing", [](const Figures& f) { return f.play_cpu_ms; }, "ms",
          "<= 1.0 ms", [](double v) { return v <= 1.0; }},
         shown(
+            "time in a frame, title", [](const Figures& f) { return f.title_frame_ms; }, "ms"),
+        shown(
+            "time in a frame, playing", [](const Figures& f) { return f.play_frame_ms; }, "ms"),
+        shown(
             "  share of a core, playing", [](const Figures& f) { return 100 * f.play_core_share; },
             "%"),
         {fmt("pacing: mean rate, ~%.0f intervals", intervals),

@@ -60,4 +60,17 @@ WindowsVerdicts windows_targets(const Figures& linux_build, const Figures& windo
     return v;
 }
 
+double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double>& frames_ms,
+                     double from, double to) {
+    double sum = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(stamps.size(), frames_ms.size()); ++i) {
+        if (stamps[i] >= from && stamps[i] <= to && frames_ms[i] > 0) {
+            sum += frames_ms[i];
+            ++n;
+        }
+    }
+    return n ? sum / n : 0.0;
+}
+
 }  // namespace outside

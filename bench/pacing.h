@@ -13,6 +13,12 @@ constexpr double kPeriodMs = 1000.0 / 60.0;
 // `from` and `to`, in seconds; left as they are with fewer than two.
 void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
 
+// The mean of the frame times (`frames_ms`, one for each present in `stamps`,
+// in order) of the frames presented between `from` and `to`; a frame timed 0,
+// with no start seen, is left out. 0 when none is left.
+double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double>& frames_ms,
+                     double from, double to);
+
 // Adds the intervals of `f` to `settings.intervals_file`, one tab-separated line
 // each: settings.scene, the window system (X11 or Wayland), the subject's label,
 // the way of stamping, the interval in milliseconds. Nothing unless a file is set.

@@ -10,9 +10,10 @@ Prints, each beside its target: the time from opening the page to its first
 game frame; the game's own time per frame inside the page on the title and
 in play; the mean rate of the game frames and the share of their intervals
 within 0.5 ms of 1/60 s (seen at the browser's animation frames); and the
-bytes the page transfers, raw and gzipped. Given the Linux build's CPU per
-frame on the title and in play, measured in the same run (scripts/bench.sh
-passes them), the page's time per frame is also shown as a multiple of it.
+bytes the page transfers, raw and gzipped. Given the Linux build's own time
+in a frame on the title and in play, from its first event poll to its
+present's return, measured on X11 in the same run (scripts/bench.sh passes
+them), the page's time per frame is also shown as a multiple of it.
 """
 import argparse
 import gzip
@@ -128,7 +129,7 @@ def main():
         for scene, page_ms, linux_ms in (("title", title, args.linux_title_ms),
                                          ("play", play, args.linux_play_ms)):
             if linux_ms:
-                print(f"page:   {scene}: {page_ms / linux_ms:.2f}x the Linux build's CPU per "
+                print(f"page:   {scene}: {page_ms / linux_ms:.2f}x the Linux build's time in a "
                       f"frame ({linux_ms:.3f} ms; target at most 3x) "
                       f"{verdict(page_ms <= 3 * linux_ms)}")
         print(f"page: {rate:.3f} frames a second; {within * 100:.1f}% of {len(intervals)} "

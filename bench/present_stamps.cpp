@@ -1,9 +1,11 @@
 // Preloaded into a program (LD_PRELOAD) to time its presents from outside,
 // with nothing of the program replaced: each call to SDL_UpdateWindowSurface or
 // SDL_RenderPresent goes on to SDL's own and then appends a CLOCK_MONOTONIC
-// time, in nanoseconds, to the file named by PRESENT_STAMPS_FILE. The file is
-// mapped shared, so the stamps can be read while the program still runs:
-//   word 0: how many stamps follow; words 1 to kCapacity: the stamps.
+// time, in nanoseconds, to the file named by PRESENT_STAMPS_FILE, with the
+// time since the frame's first SDL_PollEvent: the game's own time in a frame,
+// from its events to its present, as the page measures its frames. The file
+// is mapped shared, so the stamps can be read while the program still runs
+// (bench/stamp_file.h).
 //
 // With PRESENT_STAMPS_REFUSE_PRIORITY set it also refuses, as a system without
 // the permission or the service would, the program's requests for real-time
@@ -20,12 +22,24 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "bench/stamp_file.h"
+
 namespace {
 
-constexpr std::size_t kCapacity = 1 << 17;  // over half an hour at 60 a second
-constexpr std::size_t kBytes = (kCapacity + 1) * sizeof(std::uint64_t);
+using stamp_file::kBytes;
+using stamp_file::kCapacity;
 
 std::uint64_t* g_stamps = nullptr;
+// When the frame now running polled its first event; 0 before it does. The
+// game polls and presents on one thread.
+std::uint64_t g_frame_start = 0;
+
+std::uint64_t now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(ts.tv_nsec);
+}
 
 // Made when the library loads, so a present only stores a word.
 __attribute__((constructor)) void open_stamps() {
@@ -54,10 +68,10 @@ void stamp() {
     if (count >= kCapacity) {
         return;
     }
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    g_stamps[count + 1] = static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
-                          static_cast<std::uint64_t>(ts.tv_nsec);
+    const std::uint64_t now = now_ns();
+    g_stamps[count + 1] = now;
+    g_stamps[stamp_file::kFramesWord + count] = g_frame_start ? now - g_frame_start : 0;
+    g_frame_start = 0;
     // The count last, so a reader never sees a stamp that is not there yet.
     __atomic_store_n(&g_stamps[0], count + 1, __ATOMIC_RELEASE);
 }
@@ -75,6 +89,14 @@ Fn next(const char* name) {
 }  // namespace
 
 extern "C" {
+
+int SDL_PollEvent(void* event) {
+    static const auto real = next<int (*)(void*)>("SDL_PollEvent");
+    if (g_frame_start == 0) {
+        g_frame_start = now_ns();
+    }
+    return real(event);
+}
 
 int SDL_UpdateWindowSurface(void* window) {
     static const auto real = next<int (*)(void*)>("SDL_UpdateWindowSurface");

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "bench/stamp_file.h"
+
 namespace outside {
 namespace {
 
-// The stamp file the preloaded library writes: a count, then the stamps.
+// The stamp file the preloaded library writes (bench/stamp_file.h).
 std::uint64_t stamp_count(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     std::uint64_t count = 0;
@@ -21,20 +23,22 @@ std::uint64_t stamp_count(const std::string& path) {
     return count;
 }
 
-std::vector<double> stamps_s(const std::string& path) {
-    const std::uint64_t count = stamp_count(path);
+// `count` words from word `at` on, each turned from ns into `unit`s.
+std::vector<double> words(const std::string& path, std::size_t at, std::uint64_t count,
+                          double unit) {
     std::vector<std::uint64_t> raw(count);
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) {
         return {};
     }
     const auto bytes = static_cast<ssize_t>(count * sizeof(std::uint64_t));
-    const bool ok = pread(fd, raw.data(), static_cast<std::size_t>(bytes), 8) == bytes;
+    const bool ok = pread(fd, raw.data(), static_cast<std::size_t>(bytes),
+                          static_cast<off_t>(at * sizeof(std::uint64_t))) == bytes;
     close(fd);
     std::vector<double> out;
     if (ok) {
         for (const std::uint64_t ns : raw) {
-            out.push_back(static_cast<double>(ns) / 1e9);
+            out.push_back(static_cast<double>(ns) / unit);
         }
     }
     return out;
@@ -81,9 +85,16 @@ std::uint32_t Stamps::window() {
 
 std::vector<double> Stamps::get(Stamping how) {
     if (how == Stamping::preload) {
-        return stamps_s(file_);
+        return words(file_, 1, stamp_count(file_), 1e9);
     }
     return window() ? damage_->reports(window_) : std::vector<double>{};
+}
+
+std::vector<double> Stamps::frames_ms() {
+    if (!wants(subject_, Stamping::preload)) {
+        return {};
+    }
+    return words(file_, stamp_file::kFramesWord, stamp_count(file_), 1e6);
 }
 
 bool Stamps::shown() {

@@ -27,6 +27,10 @@ class Stamps {
     // The X window named as the subject says, once it is there; else 0.
     std::uint32_t window();
     std::vector<double> get(Stamping how);
+    // For each present the preloaded library stamped, in the same order, the
+    // game's own time in that frame in ms (0 where it polled no event first);
+    // empty without that library.
+    std::vector<double> frames_ms();
     // At least one present in every way.
     bool shown();
 

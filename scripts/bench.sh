@@ -33,7 +33,8 @@
 # or with --web, which builds it, the page is served from its unpacked zip and
 # measured in headless Chromium after the Linux build (bench/page.py, about a
 # minute): its first frame, the game's time per frame inside it beside the
-# Linux build's CPU per frame measured above, its pacing and its transfer.
+# Linux build's own time in a frame measured above, its pacing and its
+# transfer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -172,11 +173,14 @@ if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
     { cat "$runtime/package-web.log" >&2; exit 1; }
   unzip -q build/package-web/quarnex-*-web.zip -d "$runtime/page"
-  # The Linux game's CPU per frame on X11, the first column of the table above.
-  linux_cpu() { awk -v row="CPU per frame, $1" 'index($0, "  " row " ") == 1 { print $5; exit }' \
-    "$outside_log"; }
+  # The Linux game's own time in a frame on X11, from the first column of the
+  # table above: what the page measures of its frames.
+  linux_frame() {
+    awk -v row="  time in a frame, $1 " 'index($0, row) == 1 {
+      split(substr($0, length(row) + 1), cells, " "); print cells[1]; exit }' "$outside_log"
+  }
   echo
   echo "== The page in headless Chromium, served on 127.0.0.1"
   python3 bench/page.py "$runtime"/page/quarnex-* \
-    --linux-title-ms="$(linux_cpu title)" --linux-play-ms="$(linux_cpu playing)"
+    --linux-title-ms="$(linux_frame title)" --linux-play-ms="$(linux_frame playing)"
 fi

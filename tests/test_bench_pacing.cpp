@@ -82,6 +82,17 @@ TEST(Pacing, KeepsEachIntervalOfTheSpanInOrder) {
     EXPECT_NEAR(f.intervals_ms[2], 17.0, 1e-6);
 }
 
+TEST(Pacing, FrameTimesOfTheFramesPresentedInTheSpan) {
+    // Presents at 1.00, 1.02, ... 1.10 s; only those from 1.02 to 1.06 count,
+    // and of those the one timed 0 (no event poll seen before it) does not.
+    const std::vector<double> stamps{1.00, 1.02, 1.04, 1.06, 1.08, 1.10};
+    const std::vector<double> frames{9.0, 1.0, 0.0, 2.0, 9.0, 9.0};
+    EXPECT_DOUBLE_EQ(outside::mean_frame_ms(stamps, frames, 1.02, 1.06), 1.5);
+    // A frame time missing at the end (read before its present's) is left out.
+    EXPECT_DOUBLE_EQ(outside::mean_frame_ms(stamps, {9.0, 4.0}, 1.02, 1.10), 4.0);
+    EXPECT_DOUBLE_EQ(outside::mean_frame_ms(stamps, frames, 2.0, 3.0), 0.0);
+}
+
 TEST(Pacing, IntervalsWrittenALineEachWithTheirScene) {
     outside::Settings settings;
     settings.intervals_file = testing::TempDir() + "quarnex_intervals.txt";
