@@ -9,14 +9,17 @@ import shutil
 import subprocess
 import threading
 
-# What headless Chromium needs to run as root on a machine without a GPU, and
-# to ask nothing of the network but the page.
+# What headless Chromium needs on a machine without a GPU, and to ask nothing
+# of the network but the page.
 FLAGS = [
-    "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-extensions", "--disable-default-apps", "--mute-audio",
     "--force-color-profile=srgb", "--remote-debugging-pipe",
 ]
+# Chromium will not start its sandbox as root; anyone else keeps it.
+if hasattr(os, "geteuid") and os.geteuid() == 0:
+    FLAGS.append("--no-sandbox")
 
 
 def chromium():
