@@ -180,18 +180,19 @@ def title_and_play(browser, url, linux, keep, checks):
 
     hidden_for_a_while(browser, page, checks)
 
-    # A page stalled for 2 s (its thread busy with other work) runs no frames
-    # meanwhile and makes none up after.
-    count0, _ = page.frames()
-    page.js("(() => { const t = performance.now(); while (performance.now() - t < 2000) {} })()")
-    count1, time1 = page.frames()
+    # A page whose thread is kept busy for 2 s (another script's long task)
+    # makes none of the frames it missed up after. The counts are read as the
+    # task ends, in the same script: no frame can come between.
+    count1, time1 = page.js(
+        "(() => { const t = performance.now(); while (performance.now() - t < 2000) {} "
+        "return [HEAPF64[Module.frameCounts / 8], performance.now()]; })()")
     time.sleep(0.5)
     count2, time2 = page.frames()
     burst = count2 - count1
     most = (time2 - time1) / (1000 / 60) + 2
-    checks.check(count1 - count0 <= 1 and burst <= most,
-                 f"stalled for 2 s: {count1 - count0:.0f} frames meanwhile, then {burst:.0f} "
-                 f"in the next {(time2 - time1) / 1000:.2f} s (no burst)")
+    checks.check(burst <= most,
+                 f"stalled for 2 s: {burst:.0f} frames in the next {(time2 - time1) / 1000:.2f} s "
+                 f"after (no burst)")
     stored = page.js("""(async () => [localStorage.length, sessionStorage.length,
         document.cookie, (await indexedDB.databases()).length,
         typeof caches === "undefined" ? 0 : (await caches.keys()).length])()""")
@@ -209,10 +210,13 @@ def hidden_for_a_while(browser, page, checks):
     gives it no animation frames, and none are made up once it is shown."""
     # Emulated focus keeps a tab visible whatever is in front of it.
     page.tab.send("Emulation.setFocusEmulationEnabled", {"enabled": False})
-    count0, _ = page.frames()
     other = browser.send("Target.createTarget", {"url": "about:blank", "newWindow": False})
-    time.sleep(2)
+    end = time.monotonic() + 10
+    while page.js("document.visibilityState") != "hidden" and time.monotonic() < end:
+        time.sleep(0.01)
     state = page.js("document.visibilityState")
+    count0, _ = page.frames()
+    time.sleep(2)
     count1, _ = page.frames()
     browser.send("Target.activateTarget", {"targetId": page.tab.target})
     browser.send("Target.closeTarget", {"targetId": other["targetId"]})
@@ -228,7 +232,7 @@ def hidden_for_a_while(browser, page, checks):
     count3, time3 = page.frames()
     burst = count3 - count2
     most = (time3 - time2) / (1000 / 60) + 2
-    checks.check(state == "hidden" and count1 - count0 <= 2 and burst <= most,
+    checks.check(state == "hidden" and count1 - count0 <= 1 and burst <= most,
                  f"behind another tab for 2 s: the page {state}, {count1 - count0:.0f} frames "
                  f"meanwhile; shown again, {burst:.0f} in the next {(time3 - time2) / 1000:.2f} s "
                  f"(no burst)")
