@@ -110,6 +110,29 @@ class Page:
             self.keep, f"{name or 'shot'}-{self.shots}.png"))
 
 
+# Notes the count of game frames, with the animation frame's time, at the
+# first and the last animation frame in which it grew, and the longest time
+# between two animation frames.
+WATCH_FRAMES = """(() => {
+  window.firstFrame = null;
+  window.longestGap = 0;
+  window.stopFrameWatch = false;
+  let seen = HEAPF64[Module.frameCounts / 8];
+  let last = null;
+  (function watch(stamp) {
+    const count = HEAPF64[Module.frameCounts / 8];
+    if (count !== seen) {
+      seen = count;
+      window.lastFrame = [count, stamp];
+      window.firstFrame = window.firstFrame || window.lastFrame;
+    }
+    if (last !== null) window.longestGap = Math.max(window.longestGap, stamp - last);
+    last = stamp;
+    if (!window.stopFrameWatch) requestAnimationFrame(watch);
+  })(performance.now());
+})()"""
+
+
 def title_and_play(browser, url, linux, keep, checks):
     page = Page(browser, url, 1000, 800, keep)
     started = time.monotonic()
@@ -170,13 +193,27 @@ def title_and_play(browser, url, linux, keep, checks):
     checks.check(max(seen) == 1 and max(late) == 0,
                  f"a held Space fires once: shots in flight while held {seen}")
 
-    count0, time0 = page.frames()
-    time.sleep(10)
-    count1, time1 = page.frames()
+    # Counted between the animation frames that ran the first and the last
+    # game frame of 10 s: a count read at any other moment may be a frame
+    # short or over, a tenth of a frame a second. A frame that comes too late
+    # is not made up, by the clock's rule, so 10 s in which the browser itself
+    # let two of its animation frames lie 30 ms or more apart (a machine busy
+    # with other work starves it) say nothing of the game's pace: such a span
+    # is measured again, up to three times.
+    starved = []
+    for _ in range(3):
+        page.js(WATCH_FRAMES)
+        time.sleep(10)
+        (count0, time0), (count1, time1), gap = page.js(
+            "(() => { stopFrameWatch = true; return [firstFrame, lastFrame, longestGap]; })()")
+        if gap < 30:
+            break
+        starved.append(round(gap))
     fps = (count1 - count0) * 1000 / (time1 - time0)
-    checks.check(abs(fps - 60) <= 0.05,
+    checks.check(abs(fps - 60) <= 0.05 and gap < 30,
                  f"{fps:.3f} frames a second over {(time1 - time0) / 1000:.1f} s of play, "
-                 f"counted in the page")
+                 f"counted in the page (spans measured again, the browser's longest wait "
+                 f"between its animation frames in ms: {starved or 'none'})")
 
     hidden_for_a_while(browser, page, checks)
 
