@@ -87,13 +87,17 @@ class Page:
         self.key(key, True, modifiers=modifiers)
         self.key(key, False, modifiers=modifiers)
 
-    def hold(self, key, seconds, during=None):
-        """Holds a key as a keyboard does, repeating every 33 ms after 0.5 s;
-        calls during() between the repeats and returns what it returned."""
+    def hold(self, key, seconds, during=None, frames=None):
+        """Holds a key as a keyboard does, repeating every 33 ms after 0.5 s,
+        for `seconds`, or with `frames` until the game has run that many
+        frames since the press (`seconds` at most); calls during() between the
+        repeats and returns what it returned."""
         seen = []
+        first = self.frames()[0]
         self.key(key)
         start = time.monotonic()
-        while time.monotonic() - start < seconds:
+        while time.monotonic() - start < seconds and \
+                (frames is None or self.frames()[0] - first < frames):
             if during:
                 seen.append(during())
             else:
@@ -167,9 +171,9 @@ def title_and_play(browser, url, linux, keep, checks):
         checks.check(before >= 0 and (after - before) * sign > 60,
                      f"a held {arrow} moves the cannon from x {before} to x {after}")
 
-    # The shot leaves the cannon and is gone within a second (550 rows at 10 a
-    # frame), sooner where it hits; a key held on would fire again at each of
-    # its repeats, up to three shots at once. The cannon waits at the left
+    # The shot leaves the cannon and is gone within 55 frames (550 rows at 10
+    # a frame), sooner where it hits; a key held on would fire again at each
+    # of its repeats, up to three shots at once. The cannon waits at the left
     # edge, clear of the bunkers; a game lost to alien fire meanwhile is
     # started afresh.
     seen = []
@@ -183,15 +187,21 @@ def title_and_play(browser, url, linux, keep, checks):
         end = time.monotonic() + 3
         while page.look()[3] > 0 and time.monotonic() < end:
             time.sleep(0.1)
-        # Screenshots while the key is held, read afterwards: reading one
-        # takes longer than a shot's flight.
-        shots = page.hold(" ", 1.6, during=lambda: canvas_png(page.tab))
-        seen = [page.look("held-space", png)[3] for png in shots]
+        # Screenshots while the key is held for 100 of the game's frames, each
+        # with the frames run since the press before it was taken, read
+        # afterwards: reading one takes longer than a shot's flight. Counted
+        # in frames, as the game counts its time, so that a machine busy with
+        # other work, which slows the browser's frames, changes nothing.
+        pressed = page.frames()[0]
+        shots = page.hold(" ", 20, frames=100,
+                          during=lambda: (page.frames()[0] - pressed, canvas_png(page.tab)))
+        seen = [(round(n), page.look("held-space", png)[3]) for n, png in shots]
         if page.look()[1] > 0:
             break
-    late = seen[len(seen) * 3 // 4:]
-    checks.check(max(seen) == 1 and max(late) == 0,
-                 f"a held Space fires once: shots in flight while held {seen}")
+    late = [in_flight for n, in_flight in seen if n >= 70]
+    checks.check(max(in_flight for _, in_flight in seen) == 1 and late and max(late) == 0,
+                 f"a held Space fires once and its shot is gone after 70 frames: frames "
+                 f"since the press and shots in flight while held {seen}")
 
     # Counted between the animation frames that ran the first and the last
     # game frame of 10 s: a count read at any other moment may be a frame
