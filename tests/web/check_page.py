@@ -164,9 +164,12 @@ def title_and_play(browser, url, linux, keep, checks):
                  f"Space starts a game: {purple} pixels of the formation's purple, the cannon "
                  f"at x {cannon}")
 
+    # Held for 36 of the game's frames, 216 pixels at 6 a frame: counted in
+    # frames, as the game moves, so that a busy machine that gives the browser
+    # fewer frames changes nothing.
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         before = page.look("before")[2]
-        page.hold(arrow, 0.6)
+        page.hold(arrow, 10, frames=36)
         after = page.look("after")[2]
         checks.check(before >= 0 and (after - before) * sign > 60,
                      f"a held {arrow} moves the cannon from x {before} to x {after}")
@@ -183,7 +186,7 @@ def title_and_play(browser, url, linux, keep, checks):
             time.sleep(0.2)
             page.press(" ")
             time.sleep(0.3)
-        page.hold("ArrowLeft", 1.5)
+        page.hold("ArrowLeft", 10, frames=90)
         end = time.monotonic() + 3
         while page.look()[3] > 0 and time.monotonic() < end:
             time.sleep(0.1)
