@@ -25,33 +25,19 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from devtools import Browser, serve  # noqa: E402
+from frame_watch import FRAME_WATCH  # noqa: E402
 
-# Run before the page's own scripts: notes the page time of the first game
-# frame and of every animation frame in which the count of game frames grew.
-WATCH = """
-window.benchFrames = [];
-(function watch(stamp) {
-  if (window.Module && Module.frameCounts && window.HEAPF64) {
-    const count = HEAPF64[Module.frameCounts / 8];
-    if (count > (window.benchCount || 0)) {
-      if (!window.benchFirst) window.benchFirst = performance.now();
-      if (benchFrames.length < 100000) benchFrames.push([count, stamp]);
-      window.benchCount = count;
-    }
-  }
-  requestAnimationFrame(watch);
-})(0);
-"""
 PERIOD_MS = 1000 / 60
 
 
 def open_page(browser, url):
     tab = browser.new_tab(1000, 800)
-    tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+    # Before the page's own scripts, so that it sees the first game frame.
+    tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_WATCH})
     tab.go(url)
     end = time.monotonic() + 30
     while time.monotonic() < end:
-        if tab.evaluate("!!window.benchFirst"):
+        if tab.evaluate("!!window.frameWatch && frameWatch.first !== null"):
             return tab
         time.sleep(0.05)
     raise SystemExit("page: no game frame within 30 s")
@@ -70,9 +56,9 @@ def per_frame(tab, seconds):
 
 
 def pacing(tab, seconds):
-    tab.evaluate("benchFrames.length = 0")
+    tab.evaluate("frameWatch.changes.length = 0")
     time.sleep(seconds)
-    seen = tab.evaluate("benchFrames")
+    seen = tab.evaluate("frameWatch.changes")
     # Intervals between animation frames that each ran one game frame more.
     intervals = [(b[1] - a[1]) for a, b in zip(seen, seen[1:]) if b[0] - a[0] == 1]
     rate = (seen[-1][0] - seen[0][0]) * 1000 / (seen[-1][1] - seen[0][1])
@@ -108,7 +94,7 @@ def main():
         firsts = []
         for _ in range(args.launches):
             tab = open_page(browser, url)
-            firsts.append(tab.evaluate("benchFirst"))
+            firsts.append(tab.evaluate("frameWatch.first"))
             browser.send("Target.closeTarget", {"targetId": tab.target})
         first = statistics.median(firsts)
         print(f"page: first game frame after opening: median {first:.0f} ms "

@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, serve  # noqa: E402
+from frame_watch import FRAME_WATCH  # noqa: E402
 from screens import canvas_png, linux_title, read_png, title_pixels  # noqa: E402
 
 KEYS = {
@@ -114,28 +115,6 @@ class Page:
             self.keep, f"{name or 'shot'}-{self.shots}.png"))
 
 
-# Notes the count of game frames, with the animation frame's time, at the
-# first and the last animation frame in which it grew, and the longest time
-# between two animation frames.
-WATCH_FRAMES = """(() => {
-  window.firstFrame = null;
-  window.longestGap = 0;
-  window.stopFrameWatch = false;
-  let seen = HEAPF64[Module.frameCounts / 8];
-  let last = null;
-  (function watch(stamp) {
-    const count = HEAPF64[Module.frameCounts / 8];
-    if (count !== seen) {
-      seen = count;
-      window.lastFrame = [count, stamp];
-      window.firstFrame = window.firstFrame || window.lastFrame;
-    }
-    if (last !== null) window.longestGap = Math.max(window.longestGap, stamp - last);
-    last = stamp;
-    if (!window.stopFrameWatch) requestAnimationFrame(watch);
-  })(performance.now());
-})()"""
-
 
 def title_and_play(browser, url, linux, keep, checks):
     page = Page(browser, url, 1000, 800, keep)
@@ -215,10 +194,11 @@ def title_and_play(browser, url, linux, keep, checks):
     # is measured again, up to three times.
     starved = []
     for _ in range(3):
-        page.js(WATCH_FRAMES)
+        page.js(FRAME_WATCH)
         time.sleep(10)
         (count0, time0), (count1, time1), gap = page.js(
-            "(() => { stopFrameWatch = true; return [firstFrame, lastFrame, longestGap]; })()")
+            "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
+            "return [c[0], c[c.length - 1], frameWatch.longestGap]; })()")
         if gap < 30:
             break
         starved.append(round(gap))

@@ -1,0 +1,30 @@
+"""A script for the game's page that watches its frames from the browser's
+animation frames, for the page's checks and benchmark. It may run before the
+page's own scripts (Page.addScriptToEvaluateOnNewDocument) or during a game.
+It keeps, in window.frameWatch:
+
+    changes     [count, time] at each animation frame in which the count of
+                game frames grew, the time being the animation frame's own
+    first       the page's time at the first of them
+    longestGap  the longest time between two animation frames
+    stop        set to true to end the watch
+"""
+
+FRAME_WATCH = """(() => {
+  const count = () => window.Module && Module.frameCounts && window.HEAPF64 ?
+      HEAPF64[Module.frameCounts / 8] : 0;
+  const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false};
+  let seen = count();
+  let last = null;
+  (function next(stamp) {
+    const now = count();
+    if (now !== seen) {
+      seen = now;
+      if (watch.first === null) watch.first = performance.now();
+      if (watch.changes.length < 100000) watch.changes.push([now, stamp]);
+    }
+    if (last !== null) watch.longestGap = Math.max(watch.longestGap, stamp - last);
+    last = stamp;
+    if (!watch.stop) requestAnimationFrame(next);
+  })(performance.now());
+})();"""
