@@ -16,6 +16,7 @@ FramePacer::FramePacer(int fps, std::uint64_t frequency)
 
 int FramePacer::frames_due(std::uint64_t now) {
     if (!started_ || now > next_ + period_) {
+        restarts_ += started_ ? 1 : 0;
         started_ = true;
         next_ = now + period_;
         return 1;

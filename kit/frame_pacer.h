@@ -24,11 +24,16 @@ class FramePacer {
     // For an offer at `now` (ticks): 0, 1 or 2.
     int frames_due(std::uint64_t now);
 
+    // The offers so far that came over a period late and started the
+    // deadlines afresh: each is a frame the browser's lateness cost.
+    std::uint64_t restarts() const { return restarts_; }
+
   private:
     std::uint64_t period_;
     std::uint64_t lead_;
     std::uint64_t next_ = 0;
     bool started_ = false;
+    std::uint64_t restarts_ = 0;
 };
 
 }  // namespace kit

@@ -117,9 +117,13 @@ TEST(FramePacer, LateOffersKeepTheDeadlinesAndStallsRestartThem) {
     EXPECT_EQ(pacer.frames_due(0), 1);
     EXPECT_EQ(pacer.frames_due(900), 1);   // 300 late: next due 1200
     EXPECT_EQ(pacer.frames_due(1130), 1);  // within the lead of 1200
+    EXPECT_EQ(pacer.restarts(), 0u);       // the first offer starts, it restarts nothing
     EXPECT_EQ(pacer.frames_due(3000), 1);  // 1,200 late: afresh, next due 3600
+    EXPECT_EQ(pacer.restarts(), 1u);
     EXPECT_EQ(pacer.frames_due(3500), 0);
     EXPECT_EQ(pacer.frames_due(3600), 1);
+    EXPECT_EQ(pacer.frames_due(4800), 2);  // a whole period late, and no more: caught up
+    EXPECT_EQ(pacer.restarts(), 1u);
 }
 
 // A tab hidden for two seconds gets no offers; shown again, it runs one frame

@@ -18,13 +18,16 @@ struct Loop {
     std::function<bool()> frame;
     std::function<void()> finished;
     // What the page's checks and benchmark read (see run_frames): the frames
-    // run so far and the milliseconds spent in them, side by side.
-    double counts[2] = {0, 0};
+    // run so far, the milliseconds spent in them and the pacer's restarts,
+    // side by side.
+    double counts[3] = {0, 0, 0};
 };
 
 void animation_frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
-    for (int due = loop->pacer.frames_due(loop->timer.now()); due > 0; --due) {
+    int due = loop->pacer.frames_due(loop->timer.now());
+    loop->counts[2] = static_cast<double>(loop->pacer.restarts());
+    for (; due > 0; --due) {
         const double start = emscripten_get_now();
         const bool going = loop->frame();
         loop->counts[1] += emscripten_get_now() - start;

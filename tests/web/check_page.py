@@ -189,24 +189,26 @@ def title_and_play(browser, url, linux, keep, checks):
     # game frame of 10 s: a count read at any other moment may be a frame
     # short or over, a tenth of a frame a second. A frame that comes too late
     # is not made up, by the clock's rule, so 10 s in which the browser itself
-    # let two of its animation frames lie 30 ms or more apart (a machine busy
-    # with other work starves it) say nothing of the game's pace: such a span
+    # let two of its animation frames lie 30 ms or more apart, or ran one so
+    # late that the game's pacer started its deadlines afresh (a machine busy
+    # with other work starves it), say nothing of the game's pace: such a span
     # is measured again, up to three times.
     starved = []
     for _ in range(3):
         page.js(FRAME_WATCH)
         time.sleep(10)
-        (count0, time0), (count1, time1), gap = page.js(
+        (count0, time0), (count1, time1), gap, late = page.js(
             "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
-            "return [c[0], c[c.length - 1], frameWatch.longestGap]; })()")
-        if gap < 30:
+            "return [c[0], c[c.length - 1], frameWatch.longestGap, frameWatch.restarts]; })()")
+        if gap < 30 and late == 0:
             break
-        starved.append(round(gap))
+        starved.append((round(gap), late))
     fps = (count1 - count0) * 1000 / (time1 - time0)
-    checks.check(abs(fps - 60) <= 0.05 and gap < 30,
+    checks.check(abs(fps - 60) <= 0.05 and gap < 30 and late == 0,
                  f"{fps:.3f} frames a second over {(time1 - time0) / 1000:.1f} s of play, "
                  f"counted in the page (spans measured again, the browser's longest wait "
-                 f"between its animation frames in ms: {starved or 'none'})")
+                 f"between its animation frames in ms and the pacer's restarts: "
+                 f"{starved or 'none'})")
 
     hidden_for_a_while(browser, page, checks)
 

@@ -7,13 +7,19 @@ It keeps, in window.frameWatch:
                 game frames grew, the time being the animation frame's own
     first       the page's time at the first of them
     longestGap  the longest time between two animation frames
+    restarts    the game's pacer's restarts (offers over a period late) since
+                the watch began
     stop        set to true to end the watch
 """
 
 FRAME_WATCH = """(() => {
   const count = () => window.Module && Module.frameCounts && window.HEAPF64 ?
       HEAPF64[Module.frameCounts / 8] : 0;
-  const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false};
+  const restarts = () => window.Module && Module.frameCounts && window.HEAPF64 ?
+      HEAPF64[Module.frameCounts / 8 + 2] : 0;
+  const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false,
+                                     restarts: 0};
+  const restartsBefore = restarts();
   let seen = count();
   let last = null;
   (function next(stamp) {
@@ -25,6 +31,7 @@ FRAME_WATCH = """(() => {
     }
     if (last !== null) watch.longestGap = Math.max(watch.longestGap, stamp - last);
     last = stamp;
+    watch.restarts = restarts() - restartsBefore;
     if (!watch.stop) requestAnimationFrame(next);
   })(performance.now());
 })();"""
