@@ -13,10 +13,11 @@ It keeps, in window.frameWatch:
 """
 
 FRAME_WATCH = """(() => {
-  const count = () => window.Module && Module.frameCounts && window.HEAPF64 ?
-      HEAPF64[Module.frameCounts / 8] : 0;
-  const restarts = () => window.Module && Module.frameCounts && window.HEAPF64 ?
-      HEAPF64[Module.frameCounts / 8 + 2] : 0;
+  // The game's counts, side by side: frames run, their milliseconds, restarts.
+  const read = (i) => window.Module && Module.frameCounts && window.HEAPF64 ?
+      HEAPF64[Module.frameCounts / 8 + i] : 0;
+  const count = () => read(0);
+  const restarts = () => read(2);
   const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false,
                                      restarts: 0};
   const restartsBefore = restarts();
