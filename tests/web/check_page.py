@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, serve  # noqa: E402
 from frame_watch import FRAME_WATCH  # noqa: E402
-from screens import canvas_png, linux_title, read_png, title_pixels  # noqa: E402
+from screens import canvas_png, life_lost, linux_title, read_png, title_pixels  # noqa: E402
 
 KEYS = {
     " ": ("Space", 32),
@@ -145,13 +145,24 @@ def title_and_play(browser, url, linux, keep, checks):
 
     # Held for 36 of the game's frames, 216 pixels at 6 a frame: counted in
     # frames, as the game moves, so that a busy machine that gives the browser
-    # fewer frames changes nothing.
+    # fewer frames changes nothing. An alien's shot that takes a life puts
+    # the cannon back at the centre and scatters green sparks where it stood:
+    # a hold in which the HUD's lives changed says nothing of the key and is
+    # made again, up to three times.
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
-        before = page.look("before")[2]
-        page.hold(arrow, 10, frames=36)
-        after = page.look("after")[2]
+        lost = 0
+        for _ in range(3):
+            png = canvas_png(page.tab)
+            before = page.look("before", png)[2]
+            page.hold(arrow, 10, frames=36)
+            after_png = canvas_png(page.tab)
+            after = page.look("after", after_png)[2]
+            if not life_lost(png, after_png):
+                break
+            lost += 1
         checks.check(before >= 0 and (after - before) * sign > 60,
-                     f"a held {arrow} moves the cannon from x {before} to x {after}")
+                     f"a held {arrow} moves the cannon from x {before} to x {after}"
+                     + (f" (holds made again after a life was lost: {lost})" if lost else ""))
 
     # The shot leaves the cannon and is gone within 55 frames (550 rows at 10
     # a frame), sooner where it hits; a key held on would fire again at each

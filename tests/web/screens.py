@@ -36,6 +36,23 @@ def read_png(png, save=None):
     return look(rgb(png), WIDTH)
 
 
+def lives_text(png):
+    """The green pixels of the HUD's "LIVES:" line at the top right, as a set
+    of places."""
+    px = rgb(png)
+    return frozenset((x, y) for y in range(10, 48) for x in range(640, WIDTH)
+                     if abs(px[3 * (y * WIDTH + x)] - 50) <= 40
+                     and px[3 * (y * WIDTH + x) + 1] >= 215
+                     and abs(px[3 * (y * WIDTH + x) + 2] - 50) <= 40)
+
+
+def life_lost(before, after):
+    """Whether the lives shown changed between two pictures. A new digit
+    moves about 30 of the line's 300 pixels; a star passing under a letter's
+    soft edge, one."""
+    return len(lives_text(before) ^ lives_text(after)) > 8
+
+
 def page_look(tab, save=None):
     return read_png(canvas_png(tab), save)
 
