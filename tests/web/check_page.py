@@ -167,8 +167,9 @@ def title_and_play(browser, url, linux, keep, checks):
     # The shot leaves the cannon and is gone within 55 frames (550 rows at 10
     # a frame), sooner where it hits; a key held on would fire again at each
     # of its repeats, up to three shots at once. The cannon waits at the left
-    # edge, clear of the bunkers; a game lost to alien fire meanwhile is
-    # started afresh.
+    # edge, clear of the bunkers, whose green would read as a shot above it:
+    # 130 frames take it there from anywhere on its track (126 steps from end
+    # to end). A game lost to alien fire meanwhile is started afresh.
     seen = []
     for _ in range(3):
         if page.look()[1] == 0:
@@ -176,7 +177,7 @@ def title_and_play(browser, url, linux, keep, checks):
             time.sleep(0.2)
             page.press(" ")
             time.sleep(0.3)
-        page.hold("ArrowLeft", 10, frames=90)
+        page.hold("ArrowLeft", 10, frames=130)
         end = time.monotonic() + 3
         while page.look()[3] > 0 and time.monotonic() < end:
             time.sleep(0.1)
@@ -203,9 +204,9 @@ def title_and_play(browser, url, linux, keep, checks):
     # let two of its animation frames lie 30 ms or more apart, or ran one so
     # late that the game's pacer started its deadlines afresh (a machine busy
     # with other work starves it), say nothing of the game's pace: such a span
-    # is measured again, up to three times.
+    # is measured again, up to four times.
     starved = []
-    for _ in range(3):
+    for _ in range(5):
         page.js(FRAME_WATCH)
         time.sleep(10)
         (count0, time0), (count1, time1), gap, late = page.js(
