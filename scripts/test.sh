@@ -4,10 +4,9 @@
 # with warnings as errors; builds and checks the Debian package and that two
 # builds of it are the same; builds the configuration a user builds, with GCC
 # and with clang; fuzzes the game's frames briefly; then cross-builds for
-# arm64, tests under qemu-user and checks that package too; and cross-builds
-# for Windows, tests under Wine and checks the zip and the installer. The web
-# page has a command of its own for now, scripts/cross.sh web: its checks in
-# headless Chromium do not yet give one verdict run after run.
+# arm64, tests under qemu-user and checks that package too; cross-builds for
+# Windows, tests under Wine and checks the zip and the installer; and builds
+# the web page, tests under Node and plays its zip in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each stage's time goes to the end of the output, where a CI log shows it.
@@ -80,5 +79,12 @@ stage "arm64"
 # from Debian's sources, every test run under Wine, and the zip and the
 # installer built and checked.
 scripts/cross.sh windows
+stage "windows"
+
+# ---------------------------------------------------------------------------
+# The web page: built with Emscripten against SDL built from Debian's sources,
+# every portable test run under Node, and the page's zip served from a fresh
+# folder and played in headless Chromium beside the Linux game's title.
+scripts/cross.sh web
 trap - EXIT
-report "windows"
+report "web"
