@@ -6,19 +6,21 @@ the player's shots in flight above it. The page's checks import look()."""
 import sys
 
 
-def look(px, width, stride=3):
-    def near(i, r, g, b):
-        return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
+def near(px, i, r, g, b):
+    """Whether the pixel at byte i is within 40 of the colour in each channel."""
+    return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
 
+
+def look(px, width, stride=3):
     title = purple = 0
     green = []
     for i in range(0, len(px) - 2, stride):
-        if near(i, 50, 255, 50):
+        if near(px, i, 50, 255, 50):
             title += 1
             green.append(((i // stride) % width, (i // stride) // width))
-        elif near(i, 50, 255, 255):
+        elif near(px, i, 50, 255, 255):
             title += 1
-        elif near(i, 200, 50, 255):
+        elif near(px, i, 200, 50, 255):
             purple += 1
     cannon = -1
     shots = 0

@@ -10,7 +10,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hostile"))
-from look import look  # noqa: E402
+from look import look, near  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 
@@ -41,9 +41,7 @@ def lives_text(png):
     of places."""
     px = rgb(png)
     return frozenset((x, y) for y in range(10, 48) for x in range(640, WIDTH)
-                     if abs(px[3 * (y * WIDTH + x)] - 50) <= 40
-                     and px[3 * (y * WIDTH + x) + 1] >= 215
-                     and abs(px[3 * (y * WIDTH + x) + 2] - 50) <= 40)
+                     if near(px, 3 * (y * WIDTH + x), 50, 255, 50))
 
 
 def life_lost(before, after):
