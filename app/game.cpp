@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "kit/frame_loop.h"
-#include "kit/work_priority.h"
 #include "objects/constants.h"
 
 namespace quarnex {
@@ -26,12 +25,8 @@ Game::Game() : Game(Options{}) {}
 Game::Game(Options options)
     : platform_(std::make_unique<kit::Platform>(CAPTION, APP_ID, SCREEN_WIDTH, SCREEN_HEIGHT)),
       screen_(SCREEN_WIDTH, SCREEN_HEIGHT),
-      clock_(std::make_unique<kit::FrameClock>(FPS)),
+      clock_(std::make_unique<kit::FrameClock>(kit::FPS)),
       rng_(make_random(options.seed)),
-      raise_priority_(std::move(options.raise_priority)),
-      lower_priority_(std::move(options.lower_priority)),
-      switch_priority_(std::move(options.switch_priority)),
-      processors_all_taken_(std::move(options.processors_all_taken)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -57,30 +52,19 @@ void Game::shutdown() {
     platform_.reset();
 }
 
-void Game::run() {
-    // Only now, with the fonts and sounds loaded at ordinary priority: the
-    // frames are short and each ends in the clock's sleep, which nothing long
-    // may run ahead of. Refused, the game runs as it would have.
-    const bool granted = raise_priority_ && raise_priority_();
-    // Held by the frames, which in the browser outlive this call.
-    auto work_priority = std::make_shared<kit::WorkPriority>(
-        granted ? switch_priority_ : kit::PrioritySwitch{}, processors_all_taken_);
+void Game::run(kit::FramePriority priority) {
+    // The priority is asked for only now, with the fonts and sounds loaded
+    // at ordinary priority: the frames are short and each ends in the clock's
+    // sleep, which nothing long may run ahead of.
     running_ = true;
     kit::run_frames(
-        *clock_, [this, work_priority] { return frame(*work_priority); },
-        [this] {
-            if (lower_priority_) {
-                lower_priority_();
-            }
-            shutdown();
-        });
+        *clock_, std::move(priority), [this] { return frame(); }, [this] { shutdown(); });
 }
 
-bool Game::frame(kit::WorkPriority& work_priority) {
+bool Game::frame() {
     const std::vector<kit::Event> events = platform_->poll_events();
     held_keys_ = platform_->held_keys();
     step(events);
-    work_priority.frame_done();
     return running_;
 }
 

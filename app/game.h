@@ -10,13 +10,11 @@
 #include "audio/sound_manager.h"
 #include "kit/clock.h"
 #include "kit/font.h"
+#include "kit/frame_priority.h"
 #include "kit/input.h"
-#include "kit/machine_load.h"
 #include "kit/platform.h"
 #include "kit/random.h"
 #include "kit/sprite.h"
-#include "kit/thread_priority.h"
-#include "kit/work_priority.h"
 #include "objects/alien.h"
 #include "objects/bullet.h"
 #include "objects/mystery_ship.h"
@@ -44,21 +42,6 @@ class Game {
   public:
     struct Options {
         std::optional<std::uint64_t> seed;  // unpredictable when not given
-        // Asked once by run(), on the thread that runs the frames, before the
-        // first: kit::raise_thread_priority for the game itself. None by
-        // default, so a test that runs frames leaves its process as it was.
-        kit::PriorityRequest raise_priority = nullptr;
-        // Called once by run() when the frames are over, before the shutdown:
-        // kit::lower_thread_priority for the game itself.
-        kit::PriorityRelease lower_priority = nullptr;
-        // Once granted, to move the thread to ordinary priority while the
-        // processors have room and back to real time while they are all taken
-        // (kit::WorkPriority decides): kit::switch_thread_priority for the
-        // game itself.
-        kit::PrioritySwitch switch_priority = nullptr;
-        // Asked after each frame while the switching goes on: whether
-        // ordinary work would wait for a processor (kit::processors_all_taken).
-        kit::LoadProbe processors_all_taken = nullptr;
     };
 
     Game();
@@ -72,7 +55,10 @@ class Game {
     void create_aliens();
     void explode(int x, int y, kit::Color color);
     void trigger_shake(int amount);
-    void run();
+    // `priority` goes to kit::run_frames as it is: the game itself passes the
+    // system's (kit::FramePriority::system()); none by default, so a test
+    // that runs frames leaves its process's scheduling as it was.
+    void run(kit::FramePriority priority = {});
     void update_logic();
     void draw_text(std::string_view text, const kit::Font& font, kit::Color color, int x, int y,
                    bool center = true);
@@ -92,8 +78,8 @@ class Game {
 
   private:
     // The loop's body, for the desktop's loop and the browser's frames alike:
-    // events, held keys, one step, the priority's turn; false once it quits.
-    bool frame(kit::WorkPriority& work_priority);
+    // events, held keys, one step; false once it quits.
+    bool frame();
     void handle_event(const kit::Event& event);
     void start_new_game();
     void shutdown();
@@ -116,10 +102,6 @@ class Game {
     std::unique_ptr<kit::FrameClock> clock_;
     kit::Random rng_;
     kit::KeyState held_keys_;
-    kit::PriorityRequest raise_priority_;
-    kit::PriorityRelease lower_priority_;
-    kit::PrioritySwitch switch_priority_;
-    kit::LoadProbe processors_all_taken_;
     bool running_ = true;
 
   public:

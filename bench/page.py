@@ -44,8 +44,8 @@ def open_page(browser, url):
 
 
 def counts(tab):
-    return tab.evaluate("Module.frameCounts ? [HEAPF64[Module.frameCounts / 8], "
-                        "HEAPF64[Module.frameCounts / 8 + 1]] : [0, 0]")
+    return tab.evaluate("Module.frameStats ? "
+                        "[Module.frameStats.frames, Module.frameStats.frame_ms] : [0, 0]")
 
 
 def per_frame(tab, seconds):

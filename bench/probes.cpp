@@ -14,6 +14,7 @@
 #include "app/game.h"
 #include "bench/bench.h"
 #include "kit/clock.h"
+#include "kit/frame_loop.h"
 #include "objects/constants.h"
 
 namespace bench {
@@ -107,7 +108,7 @@ int probe_memory() {
 // The real loop's shape: wait on the clock, stamp, then a whole title frame.
 Pacing measure_pacing(int frames) {
     quarnex::Game game{{.seed = kSeed}};
-    kit::FrameClock clock(quarnex::FPS);
+    kit::FrameClock clock(kit::FPS);
     std::vector<Clock::time_point> stamps;
     stamps.reserve(static_cast<std::size_t>(frames) + 1);
     double max_work_ms = 0;
@@ -122,7 +123,7 @@ Pacing measure_pacing(int frames) {
         }
     }
     const CpuTimes after = cpu_times();
-    constexpr double kPeriodMs = 1000.0 / quarnex::FPS;
+    constexpr double kPeriodMs = 1000.0 / kit::FPS;
     std::vector<double> abs_dev;
     Pacing p;
     p.max_work_ms = max_work_ms;

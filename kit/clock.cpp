@@ -28,6 +28,7 @@ FrameClock::FrameClock(int fps) : FrameClock(fps, system_timer().timer) {}
 
 FrameClock::FrameClock(int fps, Timer timer)
     : timer_(std::move(timer)),
+      fps_(fps),
       period_((timer_.frequency + fps / 2) / fps),
       ceiling_(ticks(kCeilingSeconds, timer_.frequency)),
       margin_(ticks(kInitialMarginSeconds, timer_.frequency)) {}

@@ -35,12 +35,18 @@ class FrameClock {
     // Returns the ticks actually waited.
     std::uint64_t wait();
 
+    // The rate and the timer it paces by, for a loop that the system paces
+    // itself (the browser's animation frames) to keep to the same.
+    int fps() const { return fps_; }
+    const Timer& timer() const { return timer_; }
+
   private:
     static constexpr std::size_t kWindow = 256;  // oversleeps remembered, ~4 s of frames
 
     void learn(std::uint64_t oversleep);
 
     Timer timer_;
+    int fps_;
     std::uint64_t period_;
     std::uint64_t ceiling_;  // the most a margin grows, however late the wake-ups
     std::uint64_t margin_;   // how far short of the deadline the sleep ends

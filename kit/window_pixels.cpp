@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "kit/window_show.h"
-
 namespace kit {
 namespace {
 

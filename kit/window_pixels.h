@@ -4,6 +4,8 @@
 
 #include "kit/surface.h"
 
+struct SDL_Surface;
+
 namespace kit {
 
 // Window surfaces come in whatever pixel format the display hands SDL (its
@@ -13,6 +15,10 @@ namespace kit {
 // Writes the frame's colours, and its alpha where the format has any.
 void write_pixels(const Surface& frame, std::uint32_t format, void* pixels, int pitch, int width,
                   int height);
+// Writes the frame into the window's surface as pixels of `format`: the
+// surface's own, or one that differs from it only in a byte the surface
+// leaves unused.
+void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32_t format);
 // Reads the pixels back as an opaque picture.
 Surface read_pixels(std::uint32_t format, const void* pixels, int pitch, int width, int height);
 

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "kit/surface.h"
 
 struct SDL_Surface;
 struct SDL_Window;
 
 namespace kit {
-
-// Writes the frame into the window's surface as pixels of `format`: the
-// surface's own, or one that differs from it only in a byte the surface
-// leaves unused.
-void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32_t format);
 
 // Writes the finished frame into the window's surface and shows it: 0, or -1
 // with SDL's error set. Each system answers in a file of its own.

@@ -6,7 +6,6 @@ namespace quarnex {
 
 inline constexpr int SCREEN_WIDTH = 800;
 inline constexpr int SCREEN_HEIGHT = 600;
-inline constexpr int FPS = 60;
 
 inline constexpr kit::Color WHITE{240, 240, 240};
 inline constexpr kit::Color BLACK{5, 5, 15};

@@ -1,18 +1,10 @@
 #include "render/hud.h"
 
-#include <cstdio>
-
 #include "kit/draw.h"
 #include "objects/constants.h"
 #include "render/text.h"
 
 namespace quarnex {
-
-std::string four_digits(int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d", value);
-    return buf;
-}
 
 void draw_hud(kit::Surface& target, const kit::Font& font, const HudValues& v) {
     draw_text(target, "SCORE: " + four_digits(v.score), font, WHITE, 20, 20, false);

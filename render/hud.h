@@ -7,9 +7,6 @@
 
 namespace quarnex {
 
-// The value in decimal, zero-filled on the left to at least four digits.
-std::string four_digits(int value);
-
 struct HudValues {
     int score = 0;
     int wave = 1;

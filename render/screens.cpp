@@ -4,7 +4,6 @@
 
 #include "kit/draw.h"
 #include "objects/constants.h"
-#include "render/hud.h"
 #include "render/text.h"
 
 namespace quarnex {

@@ -1,6 +1,14 @@
 #include "render/text.h"
 
+#include <cstdio>
+
 namespace quarnex {
+
+std::string four_digits(int value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d", value);
+    return buf;
+}
 
 void draw_text(kit::Surface& target, std::string_view text, const kit::Font& font, kit::Color color,
                int x, int y, bool center) {

@@ -12,6 +12,7 @@
 #include "render/effects.h"
 #include "render/hud.h"
 #include "render/starfield.h"
+#include "render/text.h"
 
 using namespace quarnex;
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "kit/frame_priority.h"
 #include "kit/work_priority.h"
 
 namespace {
@@ -165,6 +167,50 @@ TEST(WorkPriority, WithoutAProbeTheThreadRunsOrdinary) {
     f.run(120, true);
     EXPECT_FALSE(f.priority.realtime());
     EXPECT_EQ(f.switches, Moves{false});
+}
+
+// The frame loop's turn: asked for as the loop starts, judged after each
+// frame only when granted, given back once when the frames are over.
+TEST(FrameThreadPriority, RaisesFirstSwitchesOnlyWhenGrantedAndLowersOnce) {
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        std::vector<std::string> calls;
+        kit::FrameThreadPriority thread({.raise =
+                                             [&] {
+                                                 calls.push_back("raise");
+                                                 return granted;
+                                             },
+                                         .switch_to =
+                                             [&](bool realtime) {
+                                                 calls.push_back(realtime ? "realtime"
+                                                                          : "ordinary");
+                                                 return true;
+                                             },
+                                         .all_taken =
+                                             [&] {
+                                                 calls.push_back("load");
+                                                 return false;
+                                             },
+                                         .lower = [&] { calls.push_back("lower"); }});
+        EXPECT_EQ(calls, std::vector<std::string>{"raise"});
+        thread.frame_done();
+        thread.frame_done();
+        thread.frames_over();
+        thread.frames_over();
+        const std::vector<std::string> expected =
+            granted ? std::vector<std::string>{"raise", "load", "ordinary", "load", "lower"}
+                    : std::vector<std::string>{"raise", "lower"};
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// None given, nothing is called: an empty call would throw.
+TEST(FrameThreadPriority, WithNothingGivenNothingIsCalled) {
+    EXPECT_NO_THROW({
+        kit::FrameThreadPriority thread({});
+        thread.frame_done();
+        thread.frames_over();
+    });
 }
 
 }  // namespace

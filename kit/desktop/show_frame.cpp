@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "kit/window_pixels.h"
 #include "kit/window_show.h"
 
 namespace kit {

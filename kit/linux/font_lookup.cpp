@@ -37,18 +37,3 @@ std::optional<FontFile> find_font_file(const std::string& family, bool bold) {
 }
 
 }  // namespace kit
-
-// Under AddressSanitizer, the one-time caches that fontconfig and the desktop
-// bus client keep for the life of the process would be reported as leaks at
-// exit. They are not ours. GCC announces the sanitizer with a macro, clang
-// through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIT_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KIT_ADDRESS_SANITIZER)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-#endif

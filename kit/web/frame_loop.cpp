@@ -1,39 +1,65 @@
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "kit/clock_timer.h"
 #include "kit/frame_loop.h"
 #include "kit/frame_pacer.h"
 
 namespace kit {
 namespace {
 
-constexpr int kFps = 60;
+// What the page's checks and benchmark read, by these names, as
+// Module.frameStats.frames and so on (see publish): numbers the page reads
+// straight from the program's memory whenever it likes, without a call.
+struct FrameStats {
+    double frames = 0;    // run so far
+    double frame_ms = 0;  // spent in them
+    double restarts = 0;  // kit::FramePacer::restarts
+};
 
 struct Loop {
     FrameClock::Timer timer;
     FramePacer pacer;
+    FrameThreadPriority priority;
     std::function<bool()> frame;
     std::function<void()> finished;
-    // What the page's checks and benchmark read (see run_frames): the frames
-    // run so far, the milliseconds spent in them and the pacer's restarts,
-    // side by side.
-    double counts[3] = {0, 0, 0};
+    FrameStats stats;
 };
+
+// Module.frameStats: a getter per field, each reading the field where it lies,
+// so the page sees every frame's count as soon as it is written.
+void publish(const FrameStats& stats) {
+    const auto at = reinterpret_cast<std::uintptr_t>(&stats);
+    const std::pair<const char*, std::size_t> fields[] = {
+        {"frames", offsetof(FrameStats, frames)},
+        {"frame_ms", offsetof(FrameStats, frame_ms)},
+        {"restarts", offsetof(FrameStats, restarts)},
+    };
+    std::string script = "Module.frameStats = {";
+    for (const auto& [name, offset] : fields) {
+        script += "get " + std::string(name) + "() { return HEAPF64[" +
+                  std::to_string((at + offset) / sizeof(double)) + "]; }, ";
+    }
+    script += "};";
+    emscripten_run_script(script.c_str());
+}
 
 void animation_frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     int due = loop->pacer.frames_due(loop->timer.now());
-    loop->counts[2] = static_cast<double>(loop->pacer.restarts());
+    loop->stats.restarts = static_cast<double>(loop->pacer.restarts());
     for (; due > 0; --due) {
         const double start = emscripten_get_now();
         const bool going = loop->frame();
-        loop->counts[1] += emscripten_get_now() - start;
-        ++loop->counts[0];
+        loop->stats.frame_ms += emscripten_get_now() - start;
+        ++loop->stats.frames;
+        loop->priority.frame_done();
         if (!going) {
             emscripten_cancel_main_loop();
+            loop->priority.frames_over();
             loop->finished();
             // The counts stay for the page to read; the page tells the player
             // the game has ended.
@@ -47,13 +73,13 @@ void animation_frame(void* arg) {
 
 }  // namespace
 
-void run_frames(FrameClock&, std::function<bool()> frame, std::function<void()> finished) {
-    const FrameClock::Timer timer = system_timer().timer;
+void run_frames(FrameClock& clock, FramePriority priority, std::function<bool()> frame,
+                std::function<void()> finished) {
     // Never freed: the page may read the counts to its end.
     auto* loop =
-        new Loop{timer, FramePacer(kFps, timer.frequency), std::move(frame), std::move(finished)};
-    const std::string counts = std::to_string(reinterpret_cast<std::uintptr_t>(loop->counts));
-    emscripten_run_script(("Module.frameCounts = " + counts + ";").c_str());
+        new Loop{clock.timer(), FramePacer(clock.fps(), clock.timer().frequency),
+                 FrameThreadPriority(std::move(priority)), std::move(frame), std::move(finished)};
+    publish(loop->stats);
     // Every animation frame of the browser's (a rate of 0), and the call
     // never returns: the page goes on to draw, and the frames follow.
     emscripten_set_main_loop_arg(animation_frame, loop, 0, 1);

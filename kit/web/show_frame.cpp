@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kit/window_pixels.h"
 #include "kit/window_show.h"
 
 namespace kit {

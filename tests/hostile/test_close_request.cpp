@@ -53,11 +53,11 @@ TEST(CloseRequest, EndsRunAfterTheCurrentFrameOnEveryScreen) {
     }
 }
 
-// run() asks once for the system's real-time priority, on its own thread,
-// after the game is built and before the first frame, and gives it back once
-// after the last frame, before the shutdown; granted or refused, the frames
-// run the same. Granted, on an idle machine the thread leaves real time after
-// its first frame.
+// run() hands the priority to the frame loop, which asks once for real time,
+// on its own thread, after the game is built and before the first frame, and
+// gives it back once after the last frame, before the shutdown; granted or
+// refused, the frames run the same. Granted, on an idle machine the thread
+// leaves real time after its first frame.
 TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "granted" : "refused");
@@ -68,34 +68,32 @@ TEST(FramePriority, AskedOnceWhenTheLoopStartsAndTheAnswerChangesNothing) {
         bool released_after_the_frames = false;
         std::vector<bool> switches;
         Game* game_asking = nullptr;
-        Game game({.seed = 21,
-                   .raise_priority =
-                       [&] {
-                           ++asked;
-                           built = game_asking && game_asking->font_main && game_asking->sounds;
-                           stars_when_asked = game_asking->starfield.stars;
-                           return granted;
-                       },
-                   .lower_priority =
-                       [&] {
-                           ++released;
-                           // The loop has ended and nothing is shut down yet.
-                           released_after_the_frames = !game_asking->running() &&
-                                                       game_asking->font_main &&
-                                                       game_asking->sounds;
-                       },
-                   .switch_priority =
-                       [&](bool realtime) {
-                           switches.push_back(realtime);
-                           return true;
-                       },
-                   .processors_all_taken = [] { return false; }});
+        Game game({.seed = 21});
         game_asking = &game;
         EXPECT_EQ(asked, 0) << "building the game must not ask";
         const std::vector<Star> stars = game.starfield.stars;
 
         std::raise(SIGTERM);  // the first frame handles it and ends the loop
-        game.run();
+        game.run({.raise =
+                      [&] {
+                          ++asked;
+                          built = game_asking && game_asking->font_main && game_asking->sounds;
+                          stars_when_asked = game_asking->starfield.stars;
+                          return granted;
+                      },
+                  .switch_to =
+                      [&](bool realtime) {
+                          switches.push_back(realtime);
+                          return true;
+                      },
+                  .all_taken = [] { return false; },
+                  .lower =
+                      [&] {
+                          ++released;
+                          // The loop has ended and nothing is shut down yet.
+                          released_after_the_frames = !game_asking->running() &&
+                                                      game_asking->font_main && game_asking->sounds;
+                      }});
 
         ASSERT_EQ(asked, 1);
         EXPECT_TRUE(built);

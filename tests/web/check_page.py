@@ -63,13 +63,12 @@ class Page:
 
     def frames(self):
         """The frames run so far and the page's time, read together."""
-        return self.js("[Module.frameCounts ? HEAPF64[Module.frameCounts / 8] : 0, "
-                       "performance.now()]")
+        return self.js("[Module.frameStats ? Module.frameStats.frames : 0, performance.now()]")
 
     def wait_frames(self, count, seconds):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            if self.js("typeof HEAPF64 !== 'undefined' && !!Module.frameCounts") and \
+            if self.js("!!window.Module && !!Module.frameStats") and \
                     self.frames()[0] >= count:
                 return True
             time.sleep(0.05)
@@ -229,7 +228,7 @@ def title_and_play(browser, url, linux, keep, checks):
     # task ends, in the same script: no frame can come between.
     count1, time1 = page.js(
         "(() => { const t = performance.now(); while (performance.now() - t < 2000) {} "
-        "return [HEAPF64[Module.frameCounts / 8], performance.now()]; })()")
+        "return [Module.frameStats.frames, performance.now()]; })()")
     time.sleep(0.5)
     count2, time2 = page.frames()
     burst = count2 - count1
@@ -387,8 +386,7 @@ def without_fonts(browser, url, checks):
     while time.monotonic() < end and "cannot start" not in status:
         time.sleep(0.1)
         status = page.js("document.getElementById('status').textContent")
-    frames = page.js("typeof HEAPF64 !== 'undefined' && Module.frameCounts ? "
-                     "HEAPF64[Module.frameCounts / 8] : 0")
+    frames = page.js("window.Module && Module.frameStats ? Module.frameStats.frames : 0")
     checks.check(status == 'The game cannot start: no font found for "Courier New"'
                  and frames == 0,
                  f"with no font the page says \"{status}\" and runs {frames:.0f} frames")

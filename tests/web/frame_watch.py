@@ -13,11 +13,10 @@ It keeps, in window.frameWatch:
 """
 
 FRAME_WATCH = """(() => {
-  // The game's counts, side by side: frames run, their milliseconds, restarts.
-  const read = (i) => window.Module && Module.frameCounts && window.HEAPF64 ?
-      HEAPF64[Module.frameCounts / 8 + i] : 0;
-  const count = () => read(0);
-  const restarts = () => read(2);
+  // The game's counts, by name (kit/web/frame_loop.cpp's FrameStats).
+  const read = (name) => window.Module && Module.frameStats ? Module.frameStats[name] : 0;
+  const count = () => read('frames');
+  const restarts = () => read('restarts');
   const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false,
                                      restarts: 0};
   const restartsBefore = restarts();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/machine_load.h"
+#include "kit/linux/loadavg.h"
 
 namespace {
 
