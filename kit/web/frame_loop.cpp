@@ -76,9 +76,12 @@ void animation_frame(void* arg) {
 void run_frames(FrameClock& clock, FramePriority priority, std::function<bool()> frame,
                 std::function<void()> finished) {
     // Never freed: the page may read the counts to its end.
-    auto* loop =
-        new Loop{clock.timer(), FramePacer(clock.fps(), clock.timer().frequency),
-                 FrameThreadPriority(std::move(priority)), std::move(frame), std::move(finished)};
+    auto* loop = new Loop{clock.timer(),
+                          FramePacer(clock.fps(), clock.timer().frequency),
+                          FrameThreadPriority(std::move(priority)),
+                          std::move(frame),
+                          std::move(finished),
+                          FrameStats{}};
     publish(loop->stats);
     // Every animation frame of the browser's (a rate of 0), and the call
     // never returns: the page goes on to draw, and the frames follow.
