@@ -14,9 +14,7 @@ constexpr std::array<PowerUpKind, 2> CAPSULE_KINDS{PowerUpKind::Shield, PowerUpK
 
 void Game::drop_power_up(const kit::Rect& from) {
     const PowerUpKind kind = rng_.choice<PowerUpKind>(CAPSULE_KINDS);
-    auto capsule = std::make_shared<PowerUp>(from.centerx(), from.bottom(), kind, *font_capsule);
-    powerups.add(capsule);
-    all_sprites.add(capsule);
+    add_sprite<PowerUp>(powerups, from.centerx(), from.bottom(), kind, *font_capsule);
 }
 
 void Game::hit_aliens_and_ship() {

@@ -114,7 +114,7 @@ void Game::handle_event(const kit::Event& e) {
 
 void Game::start_new_game() {
     score = 0;
-    lives = 3;
+    lives = STARTING_LIVES;
     wave = 1;
     total_shots = 0;
     total_hits = 0;
@@ -126,9 +126,7 @@ void Game::start_new_game() {
 void Game::explode(int x, int y, kit::Color color) {
     sounds->play(Sound::Explosion);
     for (int i = 0; i < 15; ++i) {
-        auto p = std::make_shared<Particle>(x, y, color, rng_);
-        particles.add(p);
-        all_sprites.add(p);
+        add_sprite<Particle>(particles, x, y, color, rng_);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "audio/sound_manager.h"
 #include "kit/clock.h"
@@ -17,6 +18,7 @@
 #include "kit/sprite.h"
 #include "objects/alien.h"
 #include "objects/bullet.h"
+#include "objects/constants.h"
 #include "objects/mystery_ship.h"
 #include "objects/particle.h"
 #include "objects/player.h"
@@ -96,6 +98,17 @@ class Game {
     void check_invasion();
     void drop_power_up(const kit::Rect& from);
 
+    // Makes a sprite and puts it last in its group and in all_sprites, which
+    // updates and draws in the order sprites joined it: so a sprite added
+    // later moves after and is drawn over those before it (an explosion's
+    // particles over the formation and the bunkers).
+    template <class T, class Group, class... Args>
+    void add_sprite(Group& group, Args&&... args) {
+        auto sprite = std::make_shared<T>(std::forward<Args>(args)...);
+        group.add(sprite);
+        all_sprites.add(sprite);
+    }
+
     // Declared in construction order: platform, clock, generator, sounds, fonts.
     std::unique_ptr<kit::Platform> platform_;
     kit::Surface screen_;
@@ -113,7 +126,7 @@ class Game {
     Starfield starfield;
     GameState state = STATE_START;
     int score = 0;
-    int lives = 3;
+    int lives = STARTING_LIVES;
     int wave = 1;
     int total_shots = 0;
     int total_hits = 0;

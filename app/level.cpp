@@ -15,6 +15,8 @@ void Game::reset_level() {
     powerups.clear();
     ufo_group.clear();
 
+    // First in all_sprites, so drawn under everything (add_sprite); in no
+    // group of its own.
     player = std::make_shared<Player>(held_keys_);
     all_sprites.add(player);
 
@@ -32,9 +34,7 @@ void Game::create_aliens() {
     for (int row = 0; row < 5; ++row) {
         const int type = row == 0 ? 0 : (row <= 2 ? 1 : 2);
         for (int column = 0; column < 11; ++column) {
-            auto alien = std::make_shared<Alien>(90 + 55 * column, y_offset + 45 * row, type);
-            aliens.add(alien);
-            all_sprites.add(alien);
+            add_sprite<Alien>(aliens, 90 + 55 * column, y_offset + 45 * row, type);
         }
     }
 }
@@ -47,9 +47,8 @@ void Game::create_bunker(int start_x) {
             if (top_corner || bottom_gap) {
                 continue;
             }
-            auto block = std::make_shared<ShieldPart>(start_x + 8 * column, 470 + 8 * row);
-            shields.add(block);
-            all_sprites.add(block);
+            add_sprite<ShieldPart>(shields, start_x + ShieldPart::SIZE * column,
+                                   470 + ShieldPart::SIZE * row);
         }
     }
 }

@@ -36,9 +36,7 @@ void Game::fire_shot() {
     const int x = player->rect.centerx();
     const int y = player->rect.top();
     auto fire = [&](kit::Color color, int angle) {
-        auto bullet = std::make_shared<Bullet>(x, y, -10, color, angle);
-        player_bullets.add(bullet);
-        all_sprites.add(bullet);
+        add_sprite<Bullet>(player_bullets, x, y, -10, color, angle);
         ++total_shots;
     };
     if (player->multi_shot_timer > 0) {
@@ -55,9 +53,7 @@ void Game::let_mystery_ship_arrive() {
         return;
     }
     if (rng_.random() < SHIP_CHANCE) {
-        auto ship = std::make_shared<MysteryShip>(rng_);
-        ufo_group.add(ship);
-        all_sprites.add(ship);
+        add_sprite<MysteryShip>(ufo_group, rng_);
         sounds->play(Sound::Ufo);
     }
 }
@@ -95,10 +91,8 @@ void Game::alien_fire() {
         return;
     }
     const auto shooter = rng_.choice<std::shared_ptr<Alien>>(aliens.view());
-    auto bullet = std::make_shared<Bullet>(shooter->rect.centerx(), shooter->rect.bottom(),
-                                           pace::alien_bullet_speed(wave), RED);
-    alien_bullets.add(bullet);
-    all_sprites.add(bullet);
+    add_sprite<Bullet>(alien_bullets, shooter->rect.centerx(), shooter->rect.bottom(),
+                       pace::alien_bullet_speed(wave), RED);
     sounds->play(Sound::AlienLaser);
 }
 

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/stats.h"
 
 namespace {
 
@@ -70,12 +70,7 @@ std::optional<Fields> run_probe(const char* self, const char* probe) {
     return fields;
 }
 
-std::string load_average() {
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
+using bench::load_average;
 
 struct Summary {
     int met = 0;

@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
@@ -46,12 +45,7 @@ namespace {
 using outside::Figures;
 using outside::Subject;
 
-std::string load_average() {
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
+using bench::load_average;
 
 std::string fmt(const char* format, double a, double b = 0) {
     char buf[96];

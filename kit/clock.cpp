@@ -9,9 +9,8 @@ namespace {
 
 // Until a few wake-ups have been seen, a margin that covers most machines.
 constexpr double kInitialMarginSeconds = 0.001;
-// However late the wake-ups, never spin longer than the old fixed spin: on a
-// machine that wakes later than this, spinning more buys little and costs the
-// whole machine.
+// However late the wake-ups, never spin longer than this: on a machine that
+// wakes later still, spinning more buys little and costs the whole machine.
 constexpr double kCeilingSeconds = 0.002;
 constexpr std::size_t kMinSamples = 16;
 // The share of oversleeps the margin covers: rarer outliers are let through

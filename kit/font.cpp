@@ -15,11 +15,17 @@ void Font::Closer::operator()(TTF_Font* f) const {
     }
 }
 
+void start_font_renderer() {
+    if (TTF_Init() != 0) {
+        throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    }
+}
+
 Font::Font(TTF_Font* font, std::string path) : font_(font), path_(std::move(path)) {}
 
 Font Font::find(const std::string& family, bool bold, int size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    if (!TTF_WasInit()) {
+        start_font_renderer();
     }
     const std::optional<FontFile> m = find_font_file(family, bold);
     if (!m) {

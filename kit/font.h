@@ -11,6 +11,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace kit {
 
+// Starts the font renderer once more (each start wants its own stop): the
+// platform does at its start, and a font found before any platform exists
+// (a tool's, a test's) does it itself. Throws PlatformError when it cannot.
+void start_font_renderer();
+
 // A system font found through the system's font service by family, weight
 // and pixel size.
 class Font {

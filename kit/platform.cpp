@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "kit/error.h"
+#include "kit/font.h"
 #include "kit/window_class.h"
 #include "kit/window_path.h"
 #include "kit/window_pixels.h"
@@ -14,21 +17,22 @@
 namespace kit {
 namespace {
 
+// The game's keys by key code, for the events and the held state alike.
+constexpr std::array<std::pair<SDL_Keycode, Key>, 5> KEYS{{
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_q, Key::Q},
+    {SDLK_r, Key::R},
+}};
+
 Key key_from_sdl(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_q:
-            return Key::Q;
-        case SDLK_r:
-            return Key::R;
-        default:
-            return Key::Unknown;
+    for (const auto& [code, key] : KEYS) {
+        if (code == sym) {
+            return key;
+        }
     }
+    return Key::Unknown;
 }
 
 // SDL leaves its error text empty on some failures (a window surface that no
@@ -79,9 +83,11 @@ Platform::Platform(const std::string& caption, const std::string& app_id, int wi
         SDL_Quit();
         throw PlatformError("cannot open a window: no display available");
     }
-    if (TTF_Init() != 0) {
+    try {
+        start_font_renderer();
+    } catch (const PlatformError&) {
         SDL_Quit();
-        throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
+        throw;
     }
     std::string tried;
     for (const WindowPath& path :
@@ -138,9 +144,7 @@ std::vector<Event> Platform::poll_events() {
 KeyState Platform::held_keys() const {
     KeyState keys;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
-    for (auto [sym, key] : {std::pair{SDLK_LEFT, Key::Left}, std::pair{SDLK_RIGHT, Key::Right},
-                            std::pair{SDLK_SPACE, Key::Space}, std::pair{SDLK_q, Key::Q},
-                            std::pair{SDLK_r, Key::R}}) {
+    for (const auto& [sym, key] : KEYS) {
         keys.set(key, state[SDL_GetScancodeFromKey(sym)] != 0);
     }
     return keys;

@@ -9,7 +9,6 @@ namespace quarnex {
 
 namespace {
 
-constexpr std::array<int, 3> POINTS{30, 20, 10};
 constexpr std::array<kit::Color, 3> COLORS{PURPLE, BLUE, WHITE};
 
 void draw_type0(kit::Surface& s, int frame, kit::Color c) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "kit/color.h"
 #include "kit/sprite.h"
 
@@ -11,6 +13,9 @@ class Alien : public kit::Sprite {
   public:
     static constexpr int WIDTH = 42;
     static constexpr int HEIGHT = 32;
+    // The score for destroying one, by alien_type: the rules add it, the
+    // title's table shows it.
+    static constexpr std::array<int, 3> POINTS{30, 20, 10};
 
     Alien(int x, int y, int alien_type);
 

@@ -7,6 +7,9 @@ namespace quarnex {
 inline constexpr int SCREEN_WIDTH = 800;
 inline constexpr int SCREEN_HEIGHT = 600;
 
+// The lives a new game starts with.
+inline constexpr int STARTING_LIVES = 3;
+
 inline constexpr kit::Color WHITE{240, 240, 240};
 inline constexpr kit::Color BLACK{5, 5, 15};
 inline constexpr kit::Color GREEN{50, 255, 50};

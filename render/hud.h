@@ -4,13 +4,14 @@
 
 #include "kit/font.h"
 #include "kit/surface.h"
+#include "objects/constants.h"
 
 namespace quarnex {
 
 struct HudValues {
     int score = 0;
     int wave = 1;
-    int lives = 3;
+    int lives = STARTING_LIVES;
     int multi_shot_timer = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kit/draw.h"
+#include "objects/alien.h"
 #include "objects/constants.h"
 #include "render/text.h"
 
@@ -28,16 +29,18 @@ void draw_start_screen(kit::Surface& target, const ScreenFonts& fonts, int high_
                        const std::array<kit::Surface, 3>& alien_pictures) {
     draw_text(target, "QUARNEX", fonts.title, GREEN, CENTER_X, 140);
     draw_text(target, "VELKOR EDITION", fonts.main, WHITE, CENTER_X, 190);
-    const std::array<const char*, 4> values{"30", "20", "10", "???"};
+    // A row for each alien type, then the mystery ship's, whose value is a
+    // surprise.
     for (int i = 0; i < 4; ++i) {
         const int top = 270 + 40 * i;
+        std::string value = "???";
         if (i < 3) {
             target.blit(alien_pictures[i], 300, top);
+            value = std::to_string(Alien::POINTS[i]);
         } else {
-            kit::draw::fill_ellipse(target, {305, 390, 30, 15}, RED);
+            kit::draw::fill_ellipse(target, {305, top, 30, 15}, RED);
         }
-        draw_text(target, std::string("= ") + values[i] + " PTS", fonts.main, WHITE, CENTER_X + 40,
-                  top + 15);
+        draw_text(target, "= " + value + " PTS", fonts.main, WHITE, CENTER_X + 40, top + 15);
     }
     draw_text(target, "S: SHIELD | M: MULTI-SHOT", fonts.main, CYAN, CENTER_X, 460);
     draw_text(target, "BEST: " + four_digits(high_score), fonts.main, YELLOW, CENTER_X, 510);

@@ -78,7 +78,7 @@ class InvariantChecker {
         GameState state = STATE_START;
         int score = 0;
         int high_score = 0;
-        int lives = 3;
+        int lives = STARTING_LIVES;
         int wave = 1;
         int total_shots = 0;
         int total_hits = 0;
