@@ -5,7 +5,9 @@
 #     names no path of this machine;
 #   - unpacked into a fresh folder and served there by its own serve.py on
 #     127.0.0.1, the page passes tests/web/check_page.py in headless Chromium
-#     (the title's pixels against the Linux game LINUX_GAME, when given);
+#     (the title's pixels against the Linux game LINUX_GAME, when given), and
+#     the same play-through (tests/web/check_engine.py) in headless Firefox
+#     ESR and in WebKitGTK's MiniBrowser;
 #   - a second build, from a copy of the tree in another directory with
 #     another umask, locale and time zone, gives the same zip byte for byte.
 #
@@ -73,6 +75,20 @@ passed=$((passed + $(grep -c '^ok:' "$work/page.log")))
 failed=$((failed + $(grep -c '^FAIL:' "$work/page.log")))
 grep -q '^check-page: ' "$work/page.log" || fail "tests/web/check_page.py did not finish"
 echo "  (the page in headless Chromium: $((SECONDS - begun)) s)"
+
+# --- The same play-through in Gecko and WebKit -------------------------------------
+for engine in firefox webkit; do
+  begun=$SECONDS
+  checks=(python3 tests/web/check_engine.py "$page" --engine "$engine")
+  [ -n "$linux_game" ] && checks+=(--linux "$linux_game")
+  [ -n "${KEEP_WORK:-}" ] && checks+=(--keep "$work/shots-$engine")
+  "${checks[@]}" 2>&1 | tee "$work/$engine.log"
+  passed=$((passed + $(grep -c '^ok:' "$work/$engine.log")))
+  failed=$((failed + $(grep -c '^FAIL:' "$work/$engine.log")))
+  grep -q "^check-engine: $engine: " "$work/$engine.log" ||
+    fail "tests/web/check_engine.py --engine $engine did not finish"
+  echo "  (the page in $engine: $((SECONDS - begun)) s)"
+done
 
 # --- Reproducible ------------------------------------------------------------------
 reproducible_second_build package-web "$zip"

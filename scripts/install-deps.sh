@@ -48,9 +48,13 @@ cross_windows_packages=(
 )
 # Emscripten brings its own prebuilt system libraries and Node, which runs
 # the tests; Chromium (headless) plays and checks the page, driven by Python
-# over its DevTools pipe. The faces the page ships are fonts-liberation's.
+# over its DevTools pipe, and so do Firefox ESR (over WebDriver BiDi) and
+# WebKitGTK's MiniBrowser (through WebKitWebDriver), with a PulseAudio of the
+# checks' own for their sound. The faces the page ships are
+# fonts-liberation's.
 cross_web_packages=(
   emscripten nodejs dpkg-dev xz-utils zip unzip chromium
+  firefox-esr webkit2gtk-driver pulseaudio
 )
 
 wanted=("${run_packages[@]}")

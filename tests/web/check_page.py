@@ -12,70 +12,33 @@ is 1 if any failed. --keep keeps the screenshots there.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import play  # noqa: E402
 from devtools import Browser, serve  # noqa: E402
-from frame_watch import FRAME_WATCH  # noqa: E402
-from screens import canvas_png, life_lost, linux_title, read_png, title_pixels  # noqa: E402
-
-KEYS = {
-    " ": ("Space", 32),
-    "ArrowLeft": ("ArrowLeft", 37),
-    "ArrowRight": ("ArrowRight", 39),
-    "ArrowUp": ("ArrowUp", 38),
-    "ArrowDown": ("ArrowDown", 40),
-    "q": ("KeyQ", 81),
-    "r": ("KeyR", 82),
-    "x": ("KeyX", 88),
-    "Tab": ("Tab", 9),
-}
+from frame_watch import FRAMES_RUN  # noqa: E402
+from screens import canvas_png  # noqa: E402
 
 
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, good, text):
-        print(("ok: " if good else "FAIL: ") + text, flush=True)
-        if good:
-            self.passed += 1
-        else:
-            self.failed += 1
-        return good
-
-
-class Page:
-    """One tab of the game's page."""
+class Page(play.Page):
+    """One tab of the game's page, driven through Chromium's DevTools."""
 
     def __init__(self, browser, url, width, height, keep):
         self.tab = browser.new_tab(width, height)
         self.keep = keep
-        self.shots = 0
         self.tab.go(url)
 
     def js(self, expression):
         return self.tab.evaluate(expression)
 
-    def frames(self):
-        """The frames run so far and the page's time, read together."""
-        return self.js("[Module.frameStats ? Module.frameStats.frames : 0, performance.now()]")
-
-    def wait_frames(self, count, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if self.js("!!window.Module && !!Module.frameStats") and \
-                    self.frames()[0] >= count:
-                return True
-            time.sleep(0.05)
-        return False
+    def canvas_png(self):
+        return canvas_png(self.tab)
 
     def key(self, key, down=True, repeat=False, modifiers=0):
-        code, vk = KEYS[key]
+        code, vk = play.KEYS[key]
         event = {"type": "keyDown" if down else "keyUp", "key": key, "code": code,
                  "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
                  "autoRepeat": repeat, "modifiers": modifiers}
@@ -87,139 +50,16 @@ class Page:
         self.key(key, True, modifiers=modifiers)
         self.key(key, False, modifiers=modifiers)
 
-    def hold(self, key, seconds, during=None, frames=None):
-        """Holds a key as a keyboard does, repeating every 33 ms after 0.5 s,
-        for `seconds`, or with `frames` until the game has run that many
-        frames since the press (`seconds` at most); calls during() between the
-        repeats and returns what it returned."""
-        seen = []
-        first = self.frames()[0]
-        self.key(key)
-        start = time.monotonic()
-        while time.monotonic() - start < seconds and \
-                (frames is None or self.frames()[0] - first < frames):
-            if during:
-                seen.append(during())
-            else:
-                time.sleep(0.033)
-            if time.monotonic() - start > 0.5:
-                self.key(key, repeat=True)
-        self.key(key, False)
-        return seen
-
-    def look(self, name=None, png=None):
-        """The canvas's pixels read as look.py reads a screenshot."""
-        self.shots += 1
-        return read_png(png or canvas_png(self.tab), self.keep and os.path.join(
-            self.keep, f"{name or 'shot'}-{self.shots}.png"))
-
-
 
 def title_and_play(browser, url, linux, keep, checks):
     page = Page(browser, url, 1000, 800, keep)
-    started = time.monotonic()
-    if not checks.check(page.wait_frames(30, 30),
-                        f"the page runs its frames ({page.frames()[0]:.0f} within "
-                        f"{time.monotonic() - started:.1f} s)"):
+    if not play.runs(page, checks):
         return
-    title = title_pixels([page.look("title")[0] for _ in range(7)])
-    checks.check(page.js("document.activeElement === document.getElementById('canvas')"),
-                 "the canvas has the keyboard focus as the page opens")
-    checks.check(page.js("document.title") == "Quarnex: Velkor Edition",
-                 f"the page's title is \"{page.js('document.title')}\"")
-    if linux:
-        expected = linux_title(linux, keep)
-        checks.check(title == expected,
-                     f"the title shows {title} pixels of its green and cyan, the Linux build "
-                     f"{expected}")
-    else:
-        checks.check(title >= 2000, f"the title shows {title} pixels of its green and cyan")
-
-    page.press(" ")
-    time.sleep(0.5)
-    _, purple, cannon, _ = page.look("play")
-    checks.check(purple > 1000 and cannon >= 0,
-                 f"Space starts a game: {purple} pixels of the formation's purple, the cannon "
-                 f"at x {cannon}")
-
-    # Held for 36 of the game's frames, 216 pixels at 6 a frame: counted in
-    # frames, as the game moves, so that a busy machine that gives the browser
-    # fewer frames changes nothing. An alien's shot that takes a life puts
-    # the cannon back at the centre and scatters green sparks where it stood:
-    # a hold in which the HUD's lives changed says nothing of the key and is
-    # made again, up to three times.
-    for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
-        lost = 0
-        for _ in range(3):
-            png = canvas_png(page.tab)
-            before = page.look("before", png)[2]
-            page.hold(arrow, 10, frames=36)
-            after_png = canvas_png(page.tab)
-            after = page.look("after", after_png)[2]
-            if not life_lost(png, after_png):
-                break
-            lost += 1
-        checks.check(before >= 0 and (after - before) * sign > 60,
-                     f"a held {arrow} moves the cannon from x {before} to x {after}"
-                     + (f" (holds made again after a life was lost: {lost})" if lost else ""))
-
-    # The shot leaves the cannon and is gone within 55 frames (550 rows at 10
-    # a frame), sooner where it hits; a key held on would fire again at each
-    # of its repeats, up to three shots at once. The cannon waits at the left
-    # edge, clear of the bunkers, whose green would read as a shot above it:
-    # 130 frames take it there from anywhere on its track (126 steps from end
-    # to end). A game lost to alien fire meanwhile is started afresh.
-    seen = []
-    for _ in range(3):
-        if page.look()[1] == 0:
-            page.press("r")
-            time.sleep(0.2)
-            page.press(" ")
-            time.sleep(0.3)
-        page.hold("ArrowLeft", 10, frames=130)
-        end = time.monotonic() + 3
-        while page.look()[3] > 0 and time.monotonic() < end:
-            time.sleep(0.1)
-        # Screenshots while the key is held for 100 of the game's frames, each
-        # with the frames run since the press before it was taken, read
-        # afterwards: reading one takes longer than a shot's flight. Counted
-        # in frames, as the game counts its time, so that a machine busy with
-        # other work, which slows the browser's frames, changes nothing.
-        pressed = page.frames()[0]
-        shots = page.hold(" ", 20, frames=100,
-                          during=lambda: (page.frames()[0] - pressed, canvas_png(page.tab)))
-        seen = [(round(n), page.look("held-space", png)[3]) for n, png in shots]
-        if page.look()[1] > 0:
-            break
-    late = [in_flight for n, in_flight in seen if n >= 70]
-    checks.check(max(in_flight for _, in_flight in seen) == 1 and late and max(late) == 0,
-                 f"a held Space fires once and its shot is gone after 70 frames: frames "
-                 f"since the press and shots in flight while held {seen}")
-
-    # Counted between the animation frames that ran the first and the last
-    # game frame of 10 s: a count read at any other moment may be a frame
-    # short or over, a tenth of a frame a second. A frame that comes too late
-    # is not made up, by the clock's rule, so 10 s in which the browser itself
-    # let two of its animation frames lie 30 ms or more apart, or ran one so
-    # late that the game's pacer started its deadlines afresh (a machine busy
-    # with other work starves it), say nothing of the game's pace: such a span
-    # is measured again, up to four times.
-    starved = []
-    for _ in range(5):
-        page.js(FRAME_WATCH)
-        time.sleep(10)
-        (count0, time0), (count1, time1), gap, late = page.js(
-            "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
-            "return [c[0], c[c.length - 1], frameWatch.longestGap, frameWatch.restarts]; })()")
-        if gap < 30 and late == 0:
-            break
-        starved.append((round(gap), late))
-    fps = (count1 - count0) * 1000 / (time1 - time0)
-    checks.check(abs(fps - 60) <= 0.05 and gap < 30 and late == 0,
-                 f"{fps:.3f} frames a second over {(time1 - time0) / 1000:.1f} s of play, "
-                 f"counted in the page (spans measured again, the browser's longest wait "
-                 f"between its animation frames in ms and the pacer's restarts: "
-                 f"{starved or 'none'})")
+    play.title(page, linux, checks)
+    play.start(page, checks)
+    play.held_arrows(page, checks)
+    play.held_space(page, checks)
+    play.frame_rate(page, checks)
 
     hidden_for_a_while(browser, page, checks)
 
@@ -228,7 +68,7 @@ def title_and_play(browser, url, linux, keep, checks):
     # task ends, in the same script: no frame can come between.
     count1, time1 = page.js(
         "(() => { const t = performance.now(); while (performance.now() - t < 2000) {} "
-        "return [Module.frameStats.frames, performance.now()]; })()")
+        f"return [{FRAMES_RUN}, performance.now()]; }})()")
     time.sleep(0.5)
     count2, time2 = page.frames()
     burst = count2 - count1
@@ -321,15 +161,7 @@ def quit_on_title(browser, url, keep, checks):
     if not page.wait_frames(10, 30):
         checks.check(False, "the page runs its frames before Q")
         return
-    page.press("q")
-    time.sleep(0.5)
-    status = page.js("document.getElementById('status').textContent")
-    count0, _ = page.frames()
-    time.sleep(0.5)
-    count1, _ = page.frames()
-    checks.check("has ended" in status and count1 == count0,
-                 f"Q on the title ends the game ({count1 - count0:.0f} frames after) and the "
-                 f"page says \"{status}\"")
+    play.quit_on_title(page, checks)
     errors = page.tab.errors()
     checks.check(not errors, "no error when the game ends"
                  + ("" if not errors else ": " + " | ".join(errors[:5])))
@@ -386,7 +218,7 @@ def without_fonts(browser, url, checks):
     while time.monotonic() < end and "cannot start" not in status:
         time.sleep(0.1)
         status = page.js("document.getElementById('status').textContent")
-    frames = page.js("window.Module && Module.frameStats ? Module.frameStats.frames : 0")
+    frames = page.js(FRAMES_RUN)
     checks.check(status == 'The game cannot start: no font found for "Courier New"'
                  and frames == 0,
                  f"with no font the page says \"{status}\" and runs {frames:.0f} frames")
@@ -400,7 +232,7 @@ def main():
     args = parser.parse_args()
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
-    checks = Checks()
+    checks = play.Checks()
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
             Browser(os.path.join(work, "profile")) as browser:
         print(f"check-page: {url}", flush=True)

@@ -12,6 +12,9 @@ It keeps, in window.frameWatch:
     stop        set to true to end the watch
 """
 
+# The game frames run so far, as a script's expression (0 before the first).
+FRAMES_RUN = "(window.Module && Module.frameStats ? Module.frameStats.frames : 0)"
+
 FRAME_WATCH = """(() => {
   // The game's counts, by name (kit/web/frame_loop.cpp's FrameStats).
   const read = (name) => window.Module && Module.frameStats ? Module.frameStats[name] : 0;

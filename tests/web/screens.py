@@ -2,11 +2,11 @@
 it, and the Linux game's title on Xvfb, both read as tests/hostile/look.py
 reads a screenshot."""
 import base64
+import contextlib
 import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hostile"))
@@ -63,23 +63,37 @@ def title_pixels(counts):
     return statistics.mode(counts)
 
 
+@contextlib.contextmanager
+def x_display(width=WIDTH, height=HEIGHT):
+    """An Xvfb display of its own, 24-bit; yields its name."""
+    display = None
+    for number in range(140, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                not os.path.exists(f"/tmp/.X{number}-lock"):
+            display = f":{number}"
+            break
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{width}x{height}x24",
+                             "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
+    try:
+        end = time.monotonic() + 10
+        while not os.path.exists(f"/tmp/.X11-unix/X{display[1:]}") and \
+                time.monotonic() < end and xvfb.poll() is None:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        yield display
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
 def linux_title(game, keep=None, samples=7):
     """title_pixels() of a few screenshots of the Linux game's title on a
     display of its own."""
-    with tempfile.TemporaryDirectory() as work:
-        display = None
-        for number in range(140, 160):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
-                    not os.path.exists(f"/tmp/.X{number}-lock"):
-                display = f":{number}"
-                break
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                                 "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
+    with x_display() as display:
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         game_process = None
         try:
-            time.sleep(1)
             game_process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL)
             time.sleep(3)
@@ -99,5 +113,3 @@ def linux_title(game, keep=None, samples=7):
                 except subprocess.TimeoutExpired:
                     game_process.kill()
                     game_process.wait()
-            xvfb.terminate()
-            xvfb.wait()

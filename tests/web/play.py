@@ -1,0 +1,281 @@
+"""The play-through of the page's checks, the same in every browser engine:
+the title's pixels, Space starting a game, a held arrow's distance, a held
+Space's one shot, the frame rate over 10 s and Q on the title. Each engine's
+driver (check_page.py's DevTools tab for Chromium, firefox.py, webkit.py)
+subclasses Page with the four things only it knows how to do."""
+import os
+import time
+
+from frame_watch import FRAME_WATCH, FRAMES_RUN
+from screens import life_lost, linux_title, read_png, title_pixels
+
+# Each key's KeyboardEvent code and keyCode.
+KEYS = {
+    " ": ("Space", 32),
+    "ArrowLeft": ("ArrowLeft", 37),
+    "ArrowRight": ("ArrowRight", 39),
+    "ArrowUp": ("ArrowUp", 38),
+    "ArrowDown": ("ArrowDown", 40),
+    "q": ("KeyQ", 81),
+    "r": ("KeyR", 82),
+    "x": ("KeyX", 88),
+    "Tab": ("Tab", 9),
+}
+
+# The cannon's step in a frame with an arrow held (objects/player.h).
+CANNON_STEP = 6
+
+# Put into the page before its own scripts where the engine allows it, else
+# as soon as it has loaded: every error that reaches the window uncaught, and
+# every rejection no handler of the page's took (the page itself takes the
+# one of an audio resume cut short by the game's end).
+ERROR_WATCH = """(() => {
+  if (window.pageErrors) return;
+  const errors = window.pageErrors = [];
+  addEventListener("error", (e) => errors.push(String(e.message || e.type)), true);
+  addEventListener("unhandledrejection", (e) => setTimeout(() => {
+    if (!e.defaultPrevented) errors.push("unhandled rejection: " + String(e.reason));
+  }));
+})();"""
+
+# The game's frame count at every key event the page sees, as
+# [type, key, repeat, frames run].
+KEY_WATCH = f"""(() => {{
+  if (window.keyFrames) return;
+  const seen = window.keyFrames = [];
+  for (const type of ["keydown", "keyup"]) {{
+    addEventListener(type, (e) => seen.push([e.type, e.key, e.repeat, {FRAMES_RUN}]), true);
+  }}
+}})();"""
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, good, text):
+        print(("ok: " if good else "FAIL: ") + text, flush=True)
+        if good:
+            self.passed += 1
+        else:
+            self.failed += 1
+        return good
+
+
+class Page:
+    """One tab of the game's page. An engine's driver gives
+
+        js(expression)            the expression's value, a promise awaited
+        key(key, down, repeat)    a real key event: key is a KeyboardEvent.key
+                                  of the game's ("ArrowLeft", " ", "q", ...)
+        canvas_png()              the canvas as the page shows it, as PNG
+        go(url)                   the page opened, its own scripts begun
+
+    and sets self.keep (a folder for the screenshots, or None)."""
+
+    keep = None
+    shots = 0
+
+    def frames(self):
+        """The frames run so far and the page's time, read together."""
+        return self.js(f"[{FRAMES_RUN}, performance.now()]")
+
+    def wait_frames(self, count, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.frames()[0] >= count:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def press(self, key):
+        self.key(key, True)
+        self.key(key, False)
+
+    def hold(self, key, seconds, during=None, frames=None):
+        """Holds a key as a keyboard does, repeating every 33 ms after 0.5 s,
+        for `seconds`, or with `frames` until the game has run that many
+        frames since the press (`seconds` at most); calls during() between the
+        repeats and returns what it returned."""
+        seen = []
+        first = self.frames()[0]
+        self.key(key, True)
+        start = time.monotonic()
+        while time.monotonic() - start < seconds and \
+                (frames is None or self.frames()[0] - first < frames):
+            if during:
+                seen.append(during())
+            else:
+                time.sleep(0.033)
+            if time.monotonic() - start > 0.5:
+                self.key(key, True, repeat=True)
+        self.key(key, False)
+        return seen
+
+    def look(self, name=None, png=None):
+        """The canvas's pixels read as look.py reads a screenshot."""
+        self.shots += 1
+        return read_png(png or self.canvas_png(), self.keep and os.path.join(
+            self.keep, f"{name or 'shot'}-{self.shots}.png"))
+
+    def errors(self):
+        return self.js("window.pageErrors || ['the error watch is not in the page']")
+
+    def status(self):
+        return self.js("document.getElementById('status').textContent")
+
+
+def runs(page, checks):
+    started = time.monotonic()
+    return checks.check(page.wait_frames(30, 30),
+                        f"the page runs its frames ({page.frames()[0]:.0f} within "
+                        f"{time.monotonic() - started:.1f} s)")
+
+
+def title(page, linux, checks):
+    """The title's pixels, against the Linux build's when given."""
+    count = title_pixels([page.look("title")[0] for _ in range(7)])
+    checks.check(page.js("document.activeElement === document.getElementById('canvas')"),
+                 "the canvas has the keyboard focus as the page opens")
+    checks.check(page.js("document.title") == "Quarnex: Velkor Edition",
+                 f"the page's title is \"{page.js('document.title')}\"")
+    if linux:
+        expected = linux_title(linux, page.keep)
+        checks.check(count == expected,
+                     f"the title shows {count} pixels of its green and cyan, the Linux build "
+                     f"{expected}")
+    else:
+        checks.check(count >= 2000, f"the title shows {count} pixels of its green and cyan")
+
+
+def start(page, checks):
+    page.press(" ")
+    time.sleep(0.5)
+    _, purple, cannon, _ = page.look("play")
+    return checks.check(purple > 1000 and cannon >= 0,
+                        f"Space starts a game: {purple} pixels of the formation's purple, the "
+                        f"cannon at x {cannon}")
+
+
+def settle(page, frames):
+    page.wait_frames(page.frames()[0] + frames, 5)
+
+
+def held_arrows(page, checks):
+    """Each arrow held for 36 of the game's frames (216 pixels at 6 a frame,
+    clear of both edges from the centre), counted in frames, as the game
+    moves, so that a busy machine that gives the browser fewer frames changes
+    nothing. The cannon must move by 6 pixels for every frame the game ran
+    between the page's seeing the key go down and come up. An alien's shot
+    that takes a life puts the cannon back at the centre and shakes the
+    picture for 20 frames: a hold in which the HUD's lives changed says
+    nothing of the key and is made again, up to three times, and each hold
+    starts 21 frames after the last."""
+    page.js(KEY_WATCH)
+    for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
+        lost = 0
+        for _ in range(3):
+            settle(page, 21)
+            png = page.canvas_png()
+            before = page.look("before", png)[2]
+            page.js("keyFrames.length = 0")
+            page.hold(arrow, 10, frames=36)
+            settle(page, 2)
+            after_png = page.canvas_png()
+            after = page.look("after", after_png)[2]
+            if not life_lost(png, after_png):
+                break
+            lost += 1
+        seen = page.js("keyFrames")
+        downs = [n for kind, key, _, n in seen if kind == "keydown" and key == arrow]
+        ups = [n for kind, key, _, n in seen if kind == "keyup" and key == arrow]
+        held = ups[-1] - downs[0] if downs and ups else 0
+        checks.check(before >= 0 and held >= 30 and after - before == sign * CANNON_STEP * held,
+                     f"a held {arrow} moves the cannon from x {before} to x {after}: "
+                     f"{(after - before) * sign} pixels in the {held:.0f} frames the game ran "
+                     f"while the page had it down, {CANNON_STEP} a frame"
+                     + (f" (holds made again after a life was lost: {lost})" if lost else ""))
+
+
+def held_space(page, checks):
+    """The shot leaves the cannon and is gone within 55 frames (550 rows at
+    10 a frame), sooner where it hits; a key held on would fire again at each
+    of its repeats, up to three shots at once. The cannon waits at the left
+    edge, clear of the bunkers, whose green would read as a shot above it:
+    130 frames take it there from anywhere on its track (126 steps from end
+    to end). A game lost to alien fire meanwhile is started afresh."""
+    seen = []
+    page.js(KEY_WATCH)
+    for _ in range(3):
+        if page.look()[1] == 0:
+            page.press("r")
+            time.sleep(0.2)
+            page.press(" ")
+            time.sleep(0.3)
+        page.hold("ArrowLeft", 10, frames=130)
+        end = time.monotonic() + 3
+        while page.look()[3] > 0 and time.monotonic() < end:
+            time.sleep(0.1)
+        # Screenshots while the key is held for 100 of the game's frames, each
+        # with the frames run since the press before it was taken, read
+        # afterwards: reading one takes longer than a shot's flight. Counted
+        # in frames, as the game counts its time, so that a machine busy with
+        # other work, which slows the browser's frames, changes nothing.
+        pressed = page.frames()[0]
+        page.js("keyFrames.length = 0")
+        shots = page.hold(" ", 20, frames=100,
+                          during=lambda: (page.frames()[0] - pressed, page.canvas_png()))
+        seen = [(round(n), page.look("held-space", png)[3]) for n, png in shots]
+        if page.look()[1] > 0:
+            break
+    late = [in_flight for n, in_flight in seen if n >= 70]
+    # The key's repeats must have reached the page, or the hold says nothing.
+    repeats = sum(1 for kind, key, repeat, _ in page.js("keyFrames")
+                  if kind == "keydown" and key == " " and repeat)
+    checks.check(bool(seen) and max(in_flight for _, in_flight in seen) == 1 and late
+                 and max(late) == 0 and repeats >= 10,
+                 f"a held Space fires once, through {repeats} repeats, and its shot is gone "
+                 f"after 70 frames: frames since the press and shots in flight while held "
+                 f"{seen}")
+
+
+def frame_rate(page, checks, engine=""):
+    """Counted between the animation frames that ran the first and the last
+    game frame of 10 s: a count read at any other moment may be a frame short
+    or over, a tenth of a frame a second. A frame that comes too late is not
+    made up, by the clock's rule, so 10 s in which the browser itself let two
+    of its animation frames lie 30 ms or more apart, or ran one so late that
+    the game's pacer started its deadlines afresh (a machine busy with other
+    work starves it), say nothing of the game's pace: such a span is measured
+    again, up to four times."""
+    starved = []
+    for _ in range(5):
+        page.js(FRAME_WATCH)
+        time.sleep(10)
+        (count0, time0), (count1, time1), gap, late = page.js(
+            "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
+            "return [c[0], c[c.length - 1], frameWatch.longestGap, frameWatch.restarts]; })()")
+        if gap < 30 and late == 0:
+            break
+        starved.append((round(gap), late))
+    fps = (count1 - count0) * 1000 / (time1 - time0)
+    checks.check(abs(fps - 60) <= 0.05 and gap < 30 and late == 0,
+                 f"{fps:.3f} frames a second{engine} over {(time1 - time0) / 1000:.1f} s of "
+                 f"play, counted in the page (spans measured again, the browser's longest wait "
+                 f"between its animation frames in ms and the pacer's restarts: "
+                 f"{starved or 'none'})")
+    return fps
+
+
+def quit_on_title(page, checks):
+    """Q on a title just opened: the frames stop and the page says so."""
+    page.press("q")
+    time.sleep(0.5)
+    status = page.status()
+    count0, _ = page.frames()
+    time.sleep(0.5)
+    count1, _ = page.frames()
+    checks.check("has ended" in status and count1 == count0,
+                 f"Q on the title ends the game ({count1 - count0:.0f} frames after) and the "
+                 f"page says \"{status}\"")
