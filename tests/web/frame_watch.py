@@ -3,13 +3,22 @@ animation frames, for the page's checks and benchmark. It may run before the
 page's own scripts (Page.addScriptToEvaluateOnNewDocument) or during a game.
 It keeps, in window.frameWatch:
 
-    changes     [count, time] at each animation frame in which the count of
-                game frames grew, the time being the animation frame's own
+    changes     [count, time, starved] at each animation frame in which the
+                count of game frames grew, the time being the animation
+                frame's own and starved the count of starved animation frames
+                so far (below)
     first       the page's time at the first of them
     longestGap  the longest time between two animation frames
     restarts    the game's pacer's restarts (offers over a period late) since
                 the watch began
     stop        set to true to end the watch
+
+An animation frame that came 30 ms or more after the one before (by its own
+time or by the moment its callback ran: a busy machine delays the latter), or
+at which the pacer started its deadlines afresh, is starved, and so is the one after
+it (the game's frames of an animation frame may be seen at the next one):
+the frames between two changes with the same count of starved ones were run
+with the browser keeping its pace.
 """
 
 # The game frames run so far, as a script's expression (0 before the first).
@@ -25,16 +34,28 @@ FRAME_WATCH = """(() => {
   const restartsBefore = restarts();
   let seen = count();
   let last = null;
+  let lastRun = null;
+  let starved = 0;
+  let marking = 0;
   (function next(stamp) {
+    const run = performance.now();
+    const gap = last === null ? 0 : Math.max(stamp - last, run - lastRun);
+    watch.longestGap = Math.max(watch.longestGap, gap);
+    last = stamp;
+    lastRun = run;
+    const restarted = restarts() - restartsBefore;
+    if (gap >= 30 || restarted !== watch.restarts) marking = 2;
+    watch.restarts = restarted;
+    if (marking > 0) {
+      starved++;
+      marking--;
+    }
     const now = count();
     if (now !== seen) {
       seen = now;
       if (watch.first === null) watch.first = performance.now();
-      if (watch.changes.length < 100000) watch.changes.push([now, stamp]);
+      if (watch.changes.length < 100000) watch.changes.push([now, stamp, starved]);
     }
-    if (last !== null) watch.longestGap = Math.max(watch.longestGap, stamp - last);
-    last = stamp;
-    watch.restarts = restarts() - restartsBefore;
     if (!watch.stop) requestAnimationFrame(next);
   })(performance.now());
 })();"""

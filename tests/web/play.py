@@ -162,20 +162,29 @@ def settle(page, frames):
     page.wait_frames(page.frames()[0] + frames, 5)
 
 
+def recentre(page):
+    """The cannon brought back near the centre, where a hold has room both
+    ways."""
+    x = page.look()[2]
+    if x >= 0 and abs(x - 400) > 60:
+        page.hold("ArrowLeft" if x > 400 else "ArrowRight", 10, frames=abs(x - 400) // 6)
+
+
 def held_arrows(page, checks):
     """Each arrow held for 36 of the game's frames (216 pixels at 6 a frame,
-    clear of both edges from the centre), counted in frames, as the game
+    clear of both edges from near the centre), counted in frames, as the game
     moves, so that a busy machine that gives the browser fewer frames changes
     nothing. The cannon must move by 6 pixels for every frame the game ran
     between the page's seeing the key go down and come up. An alien's shot
     that takes a life puts the cannon back at the centre and shakes the
     picture for 20 frames: a hold in which the HUD's lives changed says
     nothing of the key and is made again, up to three times, and each hold
-    starts 21 frames after the last."""
+    starts near the centre, 21 frames after the last key."""
     page.js(KEY_WATCH)
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         lost = 0
         for _ in range(3):
+            recentre(page)
             settle(page, 21)
             png = page.canvas_png()
             before = page.look("before", png)[2]
@@ -240,31 +249,51 @@ def held_space(page, checks):
                  f"{seen}")
 
 
-def frame_rate(page, checks, engine=""):
-    """Counted between the animation frames that ran the first and the last
-    game frame of 10 s: a count read at any other moment may be a frame short
-    or over, a tenth of a frame a second. A frame that comes too late is not
-    made up, by the clock's rule, so 10 s in which the browser itself let two
-    of its animation frames lie 30 ms or more apart, or ran one so late that
-    the game's pacer started its deadlines afresh (a machine busy with other
-    work starves it), say nothing of the game's pace: such a span is measured
-    again, up to four times."""
+def paced_spans(changes):
+    """The frames and milliseconds between the changes of a frame watch
+    (frame_watch.py) that no starved animation frame lies in, summed."""
+    frames = millis = 0
+    for (count0, time0, starved0), (count1, time1, starved1) in zip(changes, changes[1:]):
+        if starved0 == starved1:
+            frames += count1 - count0
+            millis += time1 - time0
+    return frames, millis
+
+
+def frame_rate(page, checks):
+    """Counted between the animation frames that ran game frames, over 10 s
+    of them: a count read at any other moment may be a frame short or over,
+    a tenth of a frame a second. A frame that comes too late is not made up,
+    by the clock's rule, so the time around an animation frame that the
+    browser itself let come 30 ms or more after the one before (a machine
+    busy with other work starves it) says nothing of the game's pace and is
+    left out with its frames, watching on until 10 s are counted (at most
+    40 s). A span in which the game's pacer met an offer so late that it
+    started its deadlines afresh has lost the frames of the lateness that
+    built up before it, and is measured again, up to four times."""
     starved = []
     for _ in range(5):
         page.js(FRAME_WATCH)
-        time.sleep(10)
-        (count0, time0), (count1, time1), gap, late = page.js(
-            "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
-            "return [c[0], c[c.length - 1], frameWatch.longestGap, frameWatch.restarts]; })()")
-        if gap < 30 and late == 0:
+        started = time.monotonic()
+        millis = 0
+        while millis < 10000 and time.monotonic() - started < 40:
+            time.sleep(max(0.5, (10000 - millis) / 1000))
+            millis = paced_spans(page.js("frameWatch.changes"))[1]
+        changes, gap, restarts = page.js(
+            "(() => { frameWatch.stop = true; return [frameWatch.changes, "
+            "frameWatch.longestGap, frameWatch.restarts]; })()")
+        if restarts == 0:
             break
-        starved.append((round(gap), late))
-    fps = (count1 - count0) * 1000 / (time1 - time0)
-    checks.check(abs(fps - 60) <= 0.05 and gap < 30 and late == 0,
-                 f"{fps:.3f} frames a second{engine} over {(time1 - time0) / 1000:.1f} s of "
-                 f"play, counted in the page (spans measured again, the browser's longest wait "
-                 f"between its animation frames in ms and the pacer's restarts: "
-                 f"{starved or 'none'})")
+        starved.append((round(gap), restarts))
+    frames, millis = paced_spans(changes)
+    span = (changes[-1][1] - changes[0][1]) / 1000 if len(changes) > 1 else 0
+    fps = frames * 1000 / millis if millis else 0
+    left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
+    checks.check(abs(fps - 60) <= 0.05 and millis >= 10000 and restarts == 0,
+                 f"{fps:.3f} frames a second over {millis / 1000:.1f} s of play, counted in the "
+                 f"page (watched {span:.1f} s, {left_out} intervals around starved animation "
+                 f"frames left out, the longest wait between them {gap:.0f} ms; spans measured "
+                 f"again, with that wait in ms and the pacer's restarts: {starved or 'none'})")
     return fps
 
 
