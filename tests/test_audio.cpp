@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -325,6 +328,54 @@ TEST(SoundManagerWithoutDevice, SaysSoOnceAndStaysSilent) {
     kit::Random fresh(5);
     EXPECT_EQ(rng.random(), fresh.random());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// The line is out the moment audio fails, not when the program ends, also
+// where standard output is a pipe or a file, which the C library buffers
+// whole: a launcher's log shows it while the game still runs. The test reads
+// the file behind standard output without flushing anything itself.
+TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
+    NoAudioDevice no_device;
+    std::fflush(stdout);
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    const int console = dup(1);
+    ASSERT_GE(console, 0);
+    ASSERT_EQ(std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16), 0);  // as for a pipe
+    ASSERT_GE(dup2(fileno(log), 1), 0);
+    kit::Random rng(5);
+    std::string reason;
+    {
+        SoundManager sounds(rng);
+        reason = SDL_GetError();
+        // Standard output back where it was before anything could flush it;
+        // a line still held in its buffer goes there, not into the log.
+        dup2(console, 1);
+        close(console);
+    }
+    std::rewind(log);
+    char text[512] = {};
+    const std::size_t n = std::fread(text, 1, sizeof(text) - 1, log);
+    std::fclose(log);
+    EXPECT_EQ(std::string(text, n), "Audio Initialization Failed: " + reason + "\n");
+}
+
+// The mixer's output buffer is 1,024 sample frames, 23 ms at 44,100 Hz: a
+// shot is heard within two frames of its key. The mixer hands each buffer it
+// fills to its post-mix hook: 2,048 bytes of one channel of 16-bit samples.
+TEST_F(SoundManagerTest, MixesInBuffersOfOneThousandAndTwentyFourFrames) {
+    static std::atomic<int> mixed_bytes = 0;
+    mixed_bytes = 0;
+    kit::Random rng(3);
+    SoundManager sounds(rng);
+    ASSERT_TRUE(sounds.enabled());
+    Mix_SetPostMix([](void*, Uint8*, int len) { mixed_bytes = len; }, nullptr);
+    // The device mixes on its own thread; this only waits for its first buffer.
+    for (int waited = 0; mixed_bytes == 0 && waited < 60'000; ++waited) {
+        SDL_Delay(1);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_EQ(mixed_bytes, 2048);
 }
 
 TEST(SilentGame, PlaysOnNormallyWithoutAnAudioDevice) {

@@ -1,5 +1,7 @@
 #include "tests/game_fixture.h"
 
+#include <functional>
+
 #include "objects/constants.h"
 
 using namespace quarnex;
@@ -322,4 +324,53 @@ TEST_F(CollisionTest, TheLastShakeOfAFrameWins) {
     alien_shot_on_cannon();
     rules();
     EXPECT_EQ(game.shake_amount, 8);
+}
+
+// Every particle of a burst, every pixel of it, in the colour of what
+// exploded: an alien's by its row (purple on top, blue on the next two, white
+// on the bottom two), the mystery ship's red, the cannon's green.
+TEST_F(CollisionTest, EachBurstIsInTheColourOfWhatExploded) {
+    constexpr kit::Color kPurple{200, 50, 255}, kBlue{50, 150, 255}, kWhite{240, 240, 240};
+    constexpr kit::Color kRed{255, 50, 50}, kGreen{50, 255, 50};
+    const auto aliens = game.aliens.view();
+    struct Case {
+        const char* what;
+        std::function<void()> blow_up;
+        kit::Color color;
+    };
+    const auto shoot_alien = [&](int row) {
+        return [this, alien = aliens[static_cast<std::size_t>(row * 11 + 5)]] {
+            player_shot(alien->rect.x + 10, alien->rect.y + 8);
+        };
+    };
+    const Case cases[] = {
+        {"an alien of row 0", shoot_alien(0), kPurple},
+        {"an alien of row 1", shoot_alien(1), kBlue},
+        {"an alien of row 2", shoot_alien(2), kBlue},
+        {"an alien of row 3", shoot_alien(3), kWhite},
+        {"an alien of row 4", shoot_alien(4), kWhite},
+        {"the mystery ship",
+         [this] {
+             ship_at(300, 10);
+             player_shot(320, 20);
+         },
+         kRed},
+        {"the cannon", [this] { alien_shot_on_cannon(); }, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = game.particles.size();
+        c.blow_up();
+        rules();
+        const auto particles = game.particles.view();
+        ASSERT_EQ(particles.size(), before + 15);
+        for (std::size_t k = before; k < particles.size(); ++k) {
+            const kit::Surface& image = particles[k]->image;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    ASSERT_EQ(image.get_at(x, y), c.color) << "particle " << k - before;
+                }
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame_reference.h"
+#include "game_fixture.h"
 #include "kit/draw.h"
 #include "objects/alien.h"
 #include "objects/bullet.h"
@@ -202,27 +203,53 @@ TEST(Pictures, MysteryShipIsThreeEllipsesOnClear) {
         "saucer");
 }
 
+// The capsule of a kind: its hexagon and its letter in `font`, which the
+// callers open themselves as the capsule's is meant to be: "Arial", bold, 16.
+kit::Surface capsule_picture(PowerUpKind kind, const kit::Font& font) {
+    const bool shield = kind == PowerUpKind::Shield;
+    const kit::Color color = shield ? ref::CYAN : ref::YELLOW;
+    std::array<kit::PointF, 6> corners;
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * std::numbers::pi / 3;
+        corners[i] = {15 + 13 * std::cos(a), 15 + 13 * std::sin(a)};
+    }
+    kit::Surface want(30, 30, kit::Surface::Alpha::PerPixel);
+    draw::polygon_outline(want, corners, color, 2);
+    want.blit(font.render(shield ? "S" : "M", color), 9, 6);
+    return want;
+}
+
 TEST(Pictures, CapsuleIsAHexagonWithItsLetterAtAFixedCorner) {
     const kit::Font font = kit::Font::find("Arial", true, 16);
-    struct Case {
-        PowerUpKind kind;
-        kit::Color color;
-        const char* letter;
-    };
-    for (const Case& c :
-         {Case{PowerUpKind::Shield, ref::CYAN, "S"}, Case{PowerUpKind::Multi, ref::YELLOW, "M"}}) {
-        std::array<kit::PointF, 6> corners;
-        for (int i = 0; i < 6; ++i) {
-            const double a = i * std::numbers::pi / 3;
-            corners[i] = {15 + 13 * std::cos(a), 15 + 13 * std::sin(a)};
-        }
-        kit::Surface want(30, 30, kit::Surface::Alpha::PerPixel);
-        draw::polygon_outline(want, corners, c.color, 2);
-        want.blit(font.render(c.letter, c.color), 9, 6);
-        const PowerUp capsule(300, 200, c.kind, font);
-        expect_same_picture(capsule.image, want, c.letter);
-        EXPECT_EQ(capsule.rect, (kit::Rect{285, 185, 30, 30})) << c.letter;
+    for (const PowerUpKind kind : {PowerUpKind::Shield, PowerUpKind::Multi}) {
+        const char* letter = kind == PowerUpKind::Shield ? "S" : "M";
+        const PowerUp capsule(300, 200, kind, font);
+        expect_same_picture(capsule.image, capsule_picture(kind, font), letter);
+        EXPECT_EQ(capsule.rect, (kit::Rect{285, 185, 30, 30})) << letter;
     }
+}
+
+// A capsule as play makes it, dropped by a downed ship, carries its letter in
+// the game's own capsule font; the picture here opens "Arial", bold, 16
+// itself, so a capsule font of another family, weight or size differs.
+class CapsuleInPlay : public GameTest {};
+
+TEST_F(CapsuleInPlay, ItsLetterIsInTheGamesOwnCapsuleFont) {
+    const kit::Font font = kit::Font::find("Arial", true, 16);
+    start_playing();
+    game.move_timer = -100000;  // hold the march still
+    bool seen[2] = {false, false};
+    for (int ship = 0; ship < 40 && !(seen[0] && seen[1]); ++ship) {
+        ship_at(300, 10);  // above the formation, out of its shots' way
+        player_shot(320, 20);
+        game.update_logic();
+        ASSERT_EQ(game.powerups.size(), static_cast<std::size_t>(ship) + 1) << "ship " << ship;
+        const auto capsule = game.powerups.view().back();
+        seen[capsule->kind == PowerUpKind::Shield ? 0 : 1] = true;
+        expect_same_picture(capsule->image, capsule_picture(capsule->kind, font),
+                            "capsule of ship " + std::to_string(ship));
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "both kinds of capsule dropped";
 }
 
 TEST(Pictures, ParticlesAreOpaqueSquaresOfTheirDrawnSize) {
