@@ -142,8 +142,11 @@ std::vector<Event> Platform::poll_events() {
 }
 
 KeyState Platform::held_keys() const {
+    return keys_held_in(SDL_GetKeyboardState(nullptr));
+}
+
+KeyState keys_held_in(const std::uint8_t* state) {
     KeyState keys;
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const auto& [sym, key] : KEYS) {
         keys.set(key, state[SDL_GetScancodeFromKey(sym)] != 0);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,11 @@ class Platform {
   private:
     SDL_Window* window_ = nullptr;
 };
+
+// The held keys that a keyboard state gives, as SDL keeps it: one entry per
+// scan code, non-zero while that key is down, each game key looked up by its
+// key code. Apart from SDL's own state, which only a real keyboard moves, so
+// that the tests can hold keys.
+KeyState keys_held_in(const std::uint8_t* pressed);
 
 }  // namespace kit

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -150,12 +152,53 @@ TEST_F(PlatformKeys, ABatchComesOutInArrivalOrderWithTheQuitRequest) {
 
 // SDL's keyboard state follows only real keyboard input, which the dummy
 // driver has none of, and SDL offers no public way to set it: with no key
-// down nothing may be held. That held keys follow the keys held down is
-// checked end to end under X (tests/hostile/hostile_env.sh).
+// down nothing may be held. The held keys are read from a state of the
+// test's own below; end to end under X they are checked by
+// tests/hostile/hostile_env.sh.
 TEST_F(PlatformKeys, NothingIsHeldWhileNoKeyIsDown) {
     SDL_ResetKeyboard();
     const kit::KeyState held = platform.held_keys();
     for (const Key k : {Key::Unknown, Key::Left, Key::Right, Key::Space, Key::Q, Key::R}) {
         EXPECT_FALSE(held.held(k)) << static_cast<int>(k);
+    }
+}
+
+// Each key the game holds is held while its scan code is down in the
+// keyboard's state, alone or with the others, and no other key holds one;
+// the dummy driver's key map is an American keyboard's.
+TEST_F(PlatformKeys, EachGameKeyIsHeldWhileItsScanCodeIsDown) {
+    const Key game_keys[] = {Key::Left, Key::Right, Key::Space, Key::Q, Key::R};
+    struct Down {
+        const char* name;
+        std::vector<SDL_Scancode> codes;
+        std::vector<Key> held;
+    };
+    const Down cases[] = {
+        {"Left", {SDL_SCANCODE_LEFT}, {Key::Left}},
+        {"Right", {SDL_SCANCODE_RIGHT}, {Key::Right}},
+        {"Space", {SDL_SCANCODE_SPACE}, {Key::Space}},
+        {"Q", {SDL_SCANCODE_Q}, {Key::Q}},
+        {"R", {SDL_SCANCODE_R}, {Key::R}},
+        {"Left and Space", {SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE}, {Key::Left, Key::Space}},
+        {"every game key",
+         {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_SPACE, SDL_SCANCODE_Q,
+          SDL_SCANCODE_R},
+         {Key::Left, Key::Right, Key::Space, Key::Q, Key::R}},
+        {"the other arrows, A, the keypad's 4 and 6",
+         {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_A, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6},
+         {}},
+    };
+    for (const Down& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> state(SDL_NUM_SCANCODES, 0);
+        for (const SDL_Scancode code : c.codes) {
+            state[code] = 1;
+        }
+        const kit::KeyState held = kit::keys_held_in(state.data());
+        for (const Key k : game_keys) {
+            const bool want = std::find(c.held.begin(), c.held.end(), k) != c.held.end();
+            EXPECT_EQ(held.held(k), want) << "key " << static_cast<int>(k);
+        }
+        EXPECT_FALSE(held.held(Key::Unknown));
     }
 }
