@@ -6,9 +6,26 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kit {
+
+// Where the switch's thread reads the time and how it waits: the steady clock
+// and the condition variable's own waits unless a test scripts them, so that
+// it sees when the thread runs and moves its time by hand.
+struct SwitchTiming {
+    using Clock = std::chrono::steady_clock;
+    // Waits on `changed` until notified, or until `deadline` when there is
+    // one; may return early, as a condition variable does.
+    using Wait = std::function<void(std::unique_lock<std::mutex>&, std::condition_variable& changed,
+                                    std::optional<Clock::time_point> deadline)>;
+
+    std::function<Clock::time_point()> now;
+    Wait wait;
+
+    static SwitchTiming steady();
+};
 
 // Moves a thread that rtkit made real-time between real-time and ordinary
 // scheduling. The kernel lets such a thread leave real time but not come back:
@@ -41,7 +58,7 @@ class RtkitSwitch {
     // ordinary, `is_realtime` tells where it is.
     RtkitSwitch(pid_t thread, Move ask, Move leave, Move is_realtime,
                 std::chrono::steady_clock::duration ask_spacing = kAskSpacing,
-                Start start = Start::granted);
+                Start start = Start::granted, SwitchTiming timing = SwitchTiming::steady());
     ~RtkitSwitch();
     RtkitSwitch(const RtkitSwitch&) = delete;
     RtkitSwitch& operator=(const RtkitSwitch&) = delete;
@@ -59,6 +76,7 @@ class RtkitSwitch {
     const Move leave_;
     const Move is_realtime_;
     const std::chrono::steady_clock::duration ask_spacing_;
+    const SwitchTiming timing_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool wanted_;
@@ -66,6 +84,7 @@ class RtkitSwitch {
     bool refused_;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point asked_;
+    std::chrono::steady_clock::time_point looked_;  // for a late grant, last
     std::thread server_;
 };
 
