@@ -343,6 +343,10 @@ TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
     ASSERT_GE(console, 0);
     ASSERT_EQ(std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16), 0);  // as for a pipe
     ASSERT_GE(dup2(fileno(log), 1), 0);
+    // Whether the file now stands behind standard output: under Node the C
+    // library's output goes to the console by a way of its own.
+    const std::string probe = "-\n";
+    const bool redirected = write(1, probe.data(), probe.size()) == 2;
     kit::Random rng(5);
     std::string reason;
     {
@@ -357,7 +361,11 @@ TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
     char text[512] = {};
     const std::size_t n = std::fread(text, 1, sizeof(text) - 1, log);
     std::fclose(log);
-    EXPECT_EQ(std::string(text, n), "Audio Initialization Failed: " + reason + "\n");
+    const std::string out(text, n);
+    if (!redirected || out.rfind(probe, 0) != 0) {
+        GTEST_SKIP() << "standard output cannot be sent to a file here";
+    }
+    EXPECT_EQ(out, probe + "Audio Initialization Failed: " + reason + "\n");
 }
 
 // The mixer's output buffer is 1,024 sample frames, 23 ms at 44,100 Hz: a
