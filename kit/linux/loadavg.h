@@ -15,4 +15,14 @@ bool processors_taken_by(std::string_view loadavg, long processors);
 // text is not of that form.
 std::optional<int> runnable_threads(std::string_view loadavg);
 
+// Where Linux keeps that line.
+inline constexpr const char* kLoadavgPath = "/proc/loadavg";
+
+// The same two, on the line of the file at `path` read as the frames read
+// the kernel's: false and nothing when it cannot be read. processors_all_taken
+// asks processors_taken_in(kLoadavgPath, the processors online); the tests
+// hand them lines of their own.
+bool processors_taken_in(const char* path, long processors);
+std::optional<int> runnable_threads_in(const char* path);
+
 }  // namespace kit

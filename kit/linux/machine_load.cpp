@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 
 #include "kit/linux/loadavg.h"
@@ -33,19 +34,39 @@ bool processors_taken_by(std::string_view loadavg, long processors) {
     return processors >= 1 && running && *running - 1 >= processors;
 }
 
-bool processors_all_taken() {
-    // The kernel counts the threads on its run queues when the file is read,
-    // the reader among them: one read, a few microseconds.
-    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The line of the file at `path` in one read, as much of it as `text` holds:
+// its length, 0 when it cannot be read. The kernel counts the threads on its
+// run queues when its file is read, the reader among them: a few
+// microseconds.
+std::size_t read_line(const char* path, std::array<char, 128>& text) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return 0;
     }
-    char text[128];
-    const ssize_t n = read(fd, text, sizeof(text));
+    const ssize_t n = read(fd, text.data(), text.size());
     close(fd);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+}  // namespace
+
+bool processors_taken_in(const char* path, long processors) {
+    std::array<char, 128> text;
+    const std::size_t n = read_line(path, text);
+    return n > 0 && processors_taken_by({text.data(), n}, processors);
+}
+
+std::optional<int> runnable_threads_in(const char* path) {
+    std::array<char, 128> text;
+    return runnable_threads({text.data(), read_line(path, text)});
+}
+
+bool processors_all_taken() {
     // Read once: glibc counts them from a file of its own each time.
     static const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 && processors_taken_by({text, static_cast<std::size_t>(n)}, processors);
+    return processors_taken_in(kLoadavgPath, processors);
 }
 
 }  // namespace kit
