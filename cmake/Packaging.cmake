@@ -69,10 +69,10 @@ endif()
 add_custom_target(quarnex_data ALL DEPENDS ${QUARNEX_GENERATED_FILES})
 
 # ---------------------------------------------------------------------------
-# The Debian package. scripts/build-package.sh builds it, the same bytes from
+# The Debian package. scripts/package-debian.sh builds it, the same bytes from
 # the same source: CPack dates every member and entry by SOURCE_DATE_EPOCH,
 # which that script takes from data/changelog, makes root the owner and sorts
-# the entries. scripts/check-package.sh and scripts/check-reproducible.sh
+# the entries. scripts/check-debian-package.sh and scripts/check-debian-reproducible.sh
 # check it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarnex)
@@ -87,7 +87,7 @@ or a spread shot. Every picture and sound is made by the game itself.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Directories the install creates get the usual modes under a lax umask; a
-# strict one still narrows them, so build-package.sh sets its own.
+# strict one still narrows them, so package-debian.sh sets its own.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -108,7 +108,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is written out rather than computed, because the fonts are looked up
 # by name at run time and no tool can find them in the binary. The floors are
 # what dpkg-shlibdeps derives from the symbols the game uses, and
-# scripts/check-package.sh fails when the binary needs a library or a higher
+# scripts/check-debian-package.sh fails when the binary needs a library or a higher
 # floor that this list lacks. libc6, libstdc++6 and libgcc-s1 are listed too:
 # the binary links them and none of them is Essential.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -11,7 +11,7 @@ install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/data/web/serve.py DESTINATION .)
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/copyright DESTINATION licenses/quarnex)
 # The four libraries' own texts and Debian's copyright files, which
-# scripts/web-libs.sh keeps beside them.
+# scripts/lib/web-libs.sh keeps beside them.
 # SDL2's CMake package lies in PREFIX/lib/cmake/SDL2.
 get_filename_component(libs_prefix "${SDL2_DIR}/../../.." ABSOLUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/LibraryLicences.cmake)

@@ -51,5 +51,5 @@ file(COPY ${QUARNEX_WINDOWS_DLLS} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 # starting again between two of them.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine --linger 60)
+    ${CMAKE_CURRENT_SOURCE_DIR}/scripts/lib/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine --linger 60)
 endif()

@@ -24,7 +24,7 @@ endfunction()
 
 quarnex_install_licence(quarnex ${CMAKE_CURRENT_SOURCE_DIR}/data/copyright)
 # The four libraries' own texts and Debian's copyright files, which
-# scripts/windows-libs.sh keeps beside them.
+# scripts/lib/windows-libs.sh keeps beside them.
 get_filename_component(libs_prefix ${QUARNEX_WINDOWS_DLL_DIR} DIRECTORY)
 foreach(library SDL2 SDL2_mixer SDL2_ttf freetype)
   file(GLOB texts ${libs_prefix}/share/licenses/${library}/*)

@@ -1,7 +1,7 @@
 # Building the page with Debian's Emscripten:
 #   cmake -S . -B build/cross-web --toolchain cmake/wasm32-emscripten.cmake \
-#         -DCMAKE_PREFIX_PATH="$(scripts/web-libs.sh | tail -n1);$(scripts/cross-gtest.sh web | tail -n1)"
-# The SDL libraries are the ones scripts/web-libs.sh builds from Debian's
+#         -DCMAKE_PREFIX_PATH="$(scripts/lib/web-libs.sh | tail -n1);$(scripts/lib/cross-gtest.sh web | tail -n1)"
+# The SDL libraries are the ones scripts/lib/web-libs.sh builds from Debian's
 # sources. Emscripten's own toolchain searches only its own system root, so
 # the prefixes are roots to search as well, and first: that root holds a
 # CMake package "SDL2" of its own that asks for Emscripten's downloadable

@@ -88,34 +88,16 @@ if [ -n "$baseline" ]; then
 fi
 
 stop_wine() { :; } # until the Windows build is measured below
-# A display of our own, on whichever number is free.
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$display_file")"
-
-# A Wayland compositor in a window of that display: weston with its X11 backend
-# (its headless one has no seat, which SDL 2.26 cannot start without), drawing
-# with pixman, since its GL renderer leaves the window unpainted under Xvfb.
-runtime="$(mktemp -d)"
-chmod 700 "$runtime"
-XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --socket=bench \
-  --width=1000 --height=740 --idle-time=0 >"$runtime/weston.log" 2>&1 &
-weston_pid=$!
-trap 'stop_wine; kill "$weston_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$display_file" "$runtime"' EXIT
-compositor=""
-for _ in $(seq 100); do
-  compositor="$(xwininfo -root -tree | awk '/"Weston Compositor/ {print $1; exit}')"
-  [ -S "$runtime/bench" ] && [ -n "$compositor" ] && break
-  sleep 0.1
-done
-[ -n "$compositor" ] || { cat "$runtime/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
+# A display of our own, and a Wayland compositor in a window of it
+# (scripts/lib/display.sh), their files in $work; Wine's server, when it runs,
+# ends before the display it uses.
+work="$(mktemp -d)"
+. scripts/lib/display.sh
+trap 'stop_wine; stop_servers; rm -rf "$work"' EXIT
+start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY="$display"
+start_weston bench || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
+runtime="$work/runtime"
 
 bin=build/bench
 game="$bin/quarnex"
@@ -141,16 +123,17 @@ win=build/cross-windows
 windows_args=()
 if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
   if [ ! -f "$win/CMakeCache.txt" ]; then
-    scripts/install-deps.sh cross-windows
-    libs="$(scripts/windows-libs.sh | tail -n1)"
-    cmake -S . -B "$win" --toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs" \
-      -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
+    . scripts/lib/targets.sh
+    target_setup windows
+    scripts/install-deps.sh "$target_deps"
+    target_libraries
+    cmake -S . -B "$win" "${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
   fi
   cmake --build "$win" -j"$jobs" --target quarnex
   # A prefix of the benchmark's own, made here on first use (about 20 s), with
   # Wine's services started on this display, so that every launch finds them.
-  scripts/wine-run.sh --prefix build/bench/wine wineboot </dev/null
-  windows_args=(--windows-game="$win/bin/quarnex.exe" --wine-run=scripts/wine-run.sh
+  scripts/lib/wine-run.sh --prefix build/bench/wine wineboot </dev/null
+  windows_args=(--windows-game="$win/bin/quarnex.exe" --wine-run=scripts/lib/wine-run.sh
     --wine-prefix=build/bench/wine)
   # Wine's server and services outlive the game: they end with the run,
   # before the display they use.

@@ -23,7 +23,7 @@ linux_game="${1:-}"
 game=()
 # shellcheck source=tests/hostile/common.sh
 . tests/hostile/common.sh
-. scripts/reproducible.sh
+. scripts/lib/reproducible.sh
 reproducible_epoch check-web-package
 
 reproducible_package package-web build/package-web

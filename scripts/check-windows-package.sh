@@ -25,7 +25,7 @@ started=$SECONDS
 game=()
 # shellcheck source=tests/hostile/common.sh
 . tests/hostile/common.sh
-. scripts/reproducible.sh
+. scripts/lib/reproducible.sh
 reproducible_epoch check-windows-package
 
 wineserver=/usr/lib/wine/wineserver64
@@ -127,11 +127,11 @@ fi
 # found, and without one no window can open until the session ends.
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 # wine_in PROGRAM ARGS...: runs a program in $prefix.
-wine_in() { DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$@"; }
+wine_in() { DISPLAY="$display" scripts/lib/wine-run.sh --prefix "$prefix" "$@"; }
 wait_prefix() { WINEPREFIX="$prefix" "$wineserver" -w; }
 unix_path() { wine_in winepath -u "$1" 2>/dev/null; }
 # new_prefix NAME: a fresh Wine prefix with the fonts a Windows machine has
-# (scripts/wine-run.sh makes it on first use); sets $prefix.
+# (scripts/lib/wine-run.sh makes it on first use); sets $prefix.
 new_prefix() {
     prefix="$work/$1"
     prefixes+=("$prefix")
@@ -142,7 +142,7 @@ new_prefix() {
 # window, looks at the screen for the title's green and cyan, and quits with Q.
 title_drawn() {
     local where="$1" program="$2" win title
-    game=(env DISPLAY="$display" scripts/wine-run.sh --prefix "$prefix" "$program")
+    game=(env DISPLAY="$display" scripts/lib/wine-run.sh --prefix "$prefix" "$program")
     wait_prefix
     # On a loaded machine Wine now and then fails the first window of a new
     # prefix ("Couldn't create window"); that is Wine's, so it gets one more try.
@@ -198,7 +198,7 @@ else
     fail "setup /S (status $setup_status) installed other files (- expected, + found)"
 fi
 : >"$work/out" >"$work/err"
-scripts/windows-package.py lnk "$shortcut" >"$work/lnk" 2>"$work/err"
+scripts/lib/windows-package.py lnk "$shortcut" >"$work/lnk" 2>"$work/err"
 target="$(sed -n 's/^target=//p' "$work/lnk")"
 if [ "$target" = 'C:\Program Files\Quarnex\quarnex.exe' ] &&
     grep -qxF 'workdir=C:\Program Files\Quarnex' "$work/lnk"; then
@@ -317,8 +317,8 @@ else
         else
             fail "${package##*/} differs in a second build: $(cmp "$package" "$twin" | head -1)"
             if [ "$package" = "$zip" ]; then
-                diff -u <(scripts/windows-package.py list "$package") \
-                    <(scripts/windows-package.py list "$twin") | sed 's/^/  /' | head -40
+                diff -u <(scripts/lib/windows-package.py list "$package") \
+                    <(scripts/lib/windows-package.py list "$twin") | sed 's/^/  /' | head -40
             fi
             cmp -l "$package" "$twin" | wc -l | sed 's/^/  bytes differing: /'
         fi

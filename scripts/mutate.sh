@@ -37,13 +37,14 @@ jobs="$(nproc)"
 
 scratch="$root/build/mutate"
 configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "$system" = windows ]; then
-    scripts/install-deps.sh cross-windows
-    libs="$(scripts/windows-libs.sh | tail -n1)"
-    gtest="$(scripts/cross-gtest.sh windows | tail -n1)"
-    scratch="$root/build/mutate-windows"
-    configure=(--toolchain cmake/x86_64-w64-mingw32.cmake -DCMAKE_PREFIX_PATH="$libs;$gtest"
-        -DCMAKE_BUILD_TYPE=Release)
+if [ "$system" != linux ]; then
+    # Built as scripts/cross.sh builds that system (scripts/lib/targets.sh).
+    . scripts/lib/targets.sh
+    target_setup "$system"
+    scripts/install-deps.sh "$target_deps"
+    target_libraries
+    scratch="$root/build/mutate-$system"
+    configure=("${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release)
 else
     scripts/install-deps.sh test
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the page (Release, with Debian's Emscripten against the libraries of
-# scripts/web-libs.sh) and its zip into BUILD_DIR (default build/package-web):
+# scripts/lib/web-libs.sh) and its zip into BUILD_DIR (default build/package-web):
 #   package-web.sh [BUILD_DIR]
 # leaves there
 #   quarnex-<version>-web.zip  the folder quarnex-<version>/: put it on any
@@ -11,7 +11,7 @@
 # modes and order are fixed, and no path of this machine is built in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/reproducible.sh
+. scripts/lib/reproducible.sh
 reproducible_epoch package-web
 umask 022
 reproducible_cross_build package-web "${1:-build/package-web}" web-libs \
@@ -33,5 +33,5 @@ grep -q "\"package_uuid\":\"$uuid\"" "$out/$folder/quarnex.js" || {
   exit 1
 }
 find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-scripts/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
+scripts/lib/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
 echo "package-web: $build/$zip (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

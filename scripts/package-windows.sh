@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows game (Release, cross-built with mingw-w64 against the
-# libraries of scripts/windows-libs.sh) and both of its packages into BUILD_DIR
+# libraries of scripts/lib/windows-libs.sh) and both of its packages into BUILD_DIR
 # (default build/package-windows):
 #   package-windows.sh [BUILD_DIR]
 # leaves there
@@ -15,13 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 src="$(pwd -P)"
 build="${1:-build/package-windows}"
-. scripts/reproducible.sh
+. scripts/lib/reproducible.sh
 reproducible_epoch package-windows
 umask 022
 
 mkdir -p "$build"
 build="$(cd "$build" && pwd -P)"
-libs="$(scripts/windows-libs.sh | tail -n1)"
+libs="$(scripts/lib/windows-libs.sh | tail -n1)"
 libs="$(cd "$libs" && pwd -P)"
 
 # Paths compiled in (__FILE__ in the game and in SDL's headers) name the
@@ -45,8 +45,8 @@ cmake --install "$build" --prefix "$out/$folder" --strip >/dev/null
 # The installer keeps each file's date, and the zip is given the same one.
 find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-scripts/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
-scripts/windows-package.py nsis "$out/$folder" "$out/folder.nsh"
+scripts/lib/windows-package.py zip "$out/$folder" "$SOURCE_DATE_EPOCH" "$build/$zip"
+scripts/lib/windows-package.py nsis "$out/$folder" "$out/folder.nsh"
 # makensis runs in $out, so the script names only relative paths.
 (cd "$out" && makensis -V2 -NOCD -DVERSION="$version" \
   -DFOLDER_NSH=folder.nsh -DICON="$build/windows/quarnex.ico" -DOUTFILE="$build/$setup" \

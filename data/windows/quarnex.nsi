@@ -3,7 +3,7 @@
 ; away again. /S installs and uninstalls silently. scripts/package-windows.sh
 ; runs makensis in the folder's parent directory with
 ;   VERSION     the game's version
-;   FOLDER_NSH  the folder's files, listed by scripts/windows-package.py nsis
+;   FOLDER_NSH  the folder's files, listed by scripts/lib/windows-package.py nsis
 ;   ICON        the game's icon (quarnex.ico of the build)
 ;   OUTFILE     where the installer goes
 

@@ -1,20 +1,15 @@
 # What the checks of the real game binary share: counting and reporting cases,
 # starting the game with a changed environment and waiting for it, and display
-# servers of their own. Sourced with the array $game set (the binary, after an
-# emulator that runs it, if any); sets up $work and cleans it up (KEEP_WORK=1
-# keeps it, with the screenshots and the game's output, to look at a failure).
+# servers of their own (scripts/lib/display.sh). Sourced with the array $game
+# set (the binary, after an emulator that runs it, if any); sets up $work and
+# cleans it up (KEEP_WORK=1 keeps it, with the screenshots and the game's
+# output, to look at a failure).
 
 work="$(mktemp -d)"
-look_py="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/look.py"
-servers=()
-stop_servers() {
-    local p
-    for p in ${servers[@]+"${servers[@]}"}; do
-        kill "$p" 2>/dev/null
-        wait "$p" 2>/dev/null
-    done
-    servers=()
-}
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+look_py="$here/look.py"
+# shellcheck source=scripts/lib/display.sh
+. "$here/../../scripts/lib/display.sh"
 cleanup() {
     stop_servers
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
@@ -115,22 +110,6 @@ quits_cleanly() {
     kill -TERM "$pid"
     wait_for "$pid" 30
     [ "$status" -eq 0 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]
-}
-
-# Starts Xvfb on whichever display number is free; sets $display. Returns 1 if
-# it did not come up.
-start_xvfb() {
-    # Gone before the server starts: a number left by an earlier server would
-    # be read before the new one's redirection empties the file.
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    servers+=($!)
-    for ((i = 0; i < 50; i++)); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || return 1
-    display=":$(head -1 "$work/display")"
 }
 
 # What a screenshot (a PNG $2 pixels wide) shows of the game, as four numbers:

@@ -24,39 +24,24 @@ done
 # shellcheck source=tests/hostile/common.sh
 . "$(dirname "$0")/common.sh"
 
-# Pixman: weston's GL renderer under Xvfb leaves its window unpainted. Sets
-# $compositor, weston's X window; false, its log kept, if it did not come up.
-start_weston() {
+# Weston on an X server of its own (scripts/lib/display.sh, through common.sh);
+# false, its log kept, if either did not come up.
+start_compositor() {
     start_xvfb || {
         echo "Xvfb did not start" >"$work/weston.log"
         return 1
     }
-    rm -rf "$work/runtime"
-    mkdir -m 700 "$work/runtime"
-    DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so \
-        --use-pixman --socket=quarnex-test --width=1000 --height=740 --idle-time=0 \
-        >"$work/weston.log" 2>&1 &
-    servers+=($!)
-    compositor=""
-    for ((i = 0; i < 100; i++)); do
-        compositor="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null |
-            awk '/"Weston Compositor/ {print $1; exit}')"
-        [ -S "$work/runtime/quarnex-test" ] && [ -n "$compositor" ] && return 0
-        sleep 0.1
-    done
-    DISPLAY="$display" xwininfo -root >/dev/null 2>&1 ||
-        echo "(X display $display does not answer)" >>"$work/weston.log"
-    return 1
+    start_weston quarnex-test
 }
 # Twice in about forty runs beside the other checks, weston gave up on its X11
 # backend at once, with no reason in its log (as when it cannot open the
 # display); the next runs started it. The compositor is not what is checked
 # here, so it gets a second start on a fresh display before the check gives up.
-if ! start_weston; then
+if ! start_compositor; then
     echo "weston did not start on display $display; its log:"
     sed 's/^/  /' "$work/weston.log" | tail -5
     stop_servers
-    if ! start_weston; then
+    if ! start_compositor; then
         fail "weston did not start"
         sed 's/^/  /' "$work/weston.log" | tail -20
         exit 1

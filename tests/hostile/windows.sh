@@ -5,7 +5,7 @@
 # line when there is no audio device, the default face when the game's font
 # families are missing, and the worded failure when there is no font at all.
 #
-#   windows.sh scripts/wine-run.sh --prefix DIR path/to/quarnex.exe
+#   windows.sh scripts/lib/wine-run.sh --prefix DIR path/to/quarnex.exe
 #
 # The checks take fonts away from the Windows installation they run in and
 # stop its programs at the end, so they make one of their own in place of DIR.

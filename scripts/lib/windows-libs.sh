@@ -4,17 +4,18 @@
 # Debian's own source packages with Debian's patches, at the versions the
 # Linux build here uses, and keeps them in a cache outside the work tree:
 #
-#   prefix=$(scripts/windows-libs.sh | tail -n1)
+#   prefix=$(scripts/lib/windows-libs.sh | tail -n1)
 #
 # The last line on stdout is the prefix; progress goes to stderr. The prefix is
 #   ${QUARNEX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quarnex}/windows-x64/<key>
-# (scripts/debian-libs.sh says how the key is made and the sources fetched).
+# (cross-libs.sh beside this file says how the key is made and the sources
+# fetched).
 # It holds bin/*.dll, include/, lib/*.dll.a, lib/libSDL2main.a,
 # lib/pkgconfig/*.pc, lib/cmake/ and share/licenses/<library>/ with each
 # library's licence texts and Debian's copyright file.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/debian-libs.sh
+cd "$(dirname "$0")/../.."
+. scripts/lib/cross-libs.sh
 
 scripts/install-deps.sh cross-windows >&2
 
@@ -23,7 +24,7 @@ target=x86_64-w64-mingw32
 # The recipe is these scripts and the cross toolchain's packages, whose
 # updates change the code too.
 recipe="$( (
-  cat scripts/windows-libs.sh scripts/debian-libs.sh
+  cat scripts/lib/windows-libs.sh scripts/lib/cross-libs.sh
   dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix \
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
 ) | sha256sum | cut -c1-10)"

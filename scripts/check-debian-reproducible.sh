@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice through scripts/build-package.sh, from two
+# Builds the Debian package twice through scripts/package-debian.sh, from two
 # copies of the tracked files, and fails unless the two .deb files are the same
 # byte for byte. The two builds differ in what of the machine must not reach
 # the package: the directories' names and depths (one builds inside its copy,
@@ -10,25 +10,25 @@
 # date SOURCE_DATE_EPOCH (by default the latest entry of data/changelog), root
 # owning everything, fixed modes, sorted entries; and that an explicit
 # SOURCE_DATE_EPOCH wins and an option left in an old cache does not.
-#   check-reproducible.sh [ARCH]   this machine's architecture by default;
-#                                  arm64 is cross-built (scripts/arch.sh)
+#   check-debian-reproducible.sh [ARCH] this machine's architecture by default;
+#                                  arm64 is cross-built (scripts/lib/arch.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/arch.sh
+. scripts/lib/arch.sh
 arch_setup "${1:-$(dpkg --print-architecture)}"
 scripts/install-deps.sh "$arch_deps"
 started=$SECONDS
 
-say() { echo "check-reproducible: $*"; }
+say() { echo "check-debian-reproducible: $*"; }
 fail() {
-  echo "check-reproducible: $*" >&2
+  echo "check-debian-reproducible: $*" >&2
   exit 1
 }
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-. scripts/reproducible.sh
+. scripts/lib/reproducible.sh
 reproducible_other_env "$tmp"
 
 one="$tmp/one/quarnex"
@@ -42,7 +42,7 @@ build() {
   local name="$1" source="$2" dir="$3" mask="$4" begun=$SECONDS
   shift 4
   say "build $name: $dir, umask $mask, $*"
-  (umask "$mask" && env "$@" "$source/scripts/build-package.sh" "$dir" "${cmake_args[@]}") \
+  (umask "$mask" && env "$@" "$source/scripts/package-debian.sh" "$dir" "${cmake_args[@]}") \
     >"$tmp/$name.log" 2>&1 || {
     cat "$tmp/$name.log" >&2
     fail "build $name failed"
@@ -68,10 +68,10 @@ deb_two="${debs_two[0]}"
   fail "the builds named their packages differently: $deb_one, $deb_two"
 
 if ! cmp -s "$deb_one" "$deb_two"; then
-  echo "check-reproducible: the two packages differ:" >&2
+  echo "check-debian-reproducible: the two packages differ:" >&2
   sha256sum "$deb_one" "$deb_two" >&2
-  scripts/deb-listing.py "$deb_one" >"$tmp/listing-one" || true
-  scripts/deb-listing.py "$deb_two" >"$tmp/listing-two" || true
+  scripts/lib/deb-listing.py "$deb_one" >"$tmp/listing-one" || true
+  scripts/lib/deb-listing.py "$deb_two" >"$tmp/listing-two" || true
   echo "== ar members, tar entries and gzip headers (- one, + two):" >&2
   diff -u "$tmp/listing-one" "$tmp/listing-two" >&2 || true
   for side in one two; do
@@ -104,7 +104,7 @@ cp "$deb_one" "$tmp/first.deb"
 sums="$(sha256sum "$deb_one" "$deb_two" | sed "s|$tmp/||")"
 
 epoch="${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l data/changelog -STimestamp)}"
-scripts/deb-listing.py --time "$epoch" "$deb_one" >"$tmp/listing-one" ||
+scripts/lib/deb-listing.py --time "$epoch" "$deb_one" >"$tmp/listing-one" ||
   fail "the package carries dates, owners, modes or an order of this machine"
 
 # Once more in the first build directory, now holding a different program
@@ -113,7 +113,7 @@ scripts/deb-listing.py --time "$epoch" "$deb_one" >"$tmp/listing-one" ||
 later=$((epoch + 86400))
 cmake -S "$one" -B "$one_build" -DQUARNEX_INSTALL_BINDIR=bin >/dev/null
 build again "$one" "$one_build" 022 SOURCE_DATE_EPOCH=$later
-scripts/deb-listing.py --time "$later" "$one_build"/*.deb >"$tmp/listing-again" ||
+scripts/lib/deb-listing.py --time "$later" "$one_build"/*.deb >"$tmp/listing-again" ||
   fail "an explicit SOURCE_DATE_EPOCH=$later does not date everything"
 # The same files and contents; the compressed members' sizes follow the dates.
 unstamped() { sed -E 's/ mtime=[0-9]+//; /^ar /s/ size=[0-9]+//' "$1"; }

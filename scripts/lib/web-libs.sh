@@ -4,25 +4,26 @@
 # Debian's own source packages with Debian's patches, at the versions the
 # Linux build here uses, as static libraries in a cache outside the work tree:
 #
-#   prefix=$(scripts/web-libs.sh | tail -n1)
+#   prefix=$(scripts/lib/web-libs.sh | tail -n1)
 #
 # The last line on stdout is the prefix; progress goes to stderr. The prefix is
 #   ${QUARNEX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quarnex}/web/<key>
-# (scripts/debian-libs.sh says how the key is made and the sources fetched).
+# (cross-libs.sh beside this file says how the key is made and the sources
+# fetched).
 # It holds include/, lib/*.a, lib/cmake/ and share/licenses/<library>/ with
 # each library's licence texts and Debian's copyright file. SDL is built
 # without threads: the page needs none, and threads in the browser would need
 # a server sending cross-origin isolation headers.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/debian-libs.sh
+cd "$(dirname "$0")/../.."
+. scripts/lib/cross-libs.sh
 
 scripts/install-deps.sh cross-web >&2
 
 # The recipe is these scripts and Emscripten's packages, whose updates change
 # the code too.
 recipe="$( (
-  cat scripts/web-libs.sh scripts/debian-libs.sh
+  cat scripts/lib/web-libs.sh scripts/lib/cross-libs.sh
   dpkg-query -W -f='${Package} ${Version}\n' emscripten binaryen llvm-14 lld-14 clang-14
 ) | sha256sum | cut -c1-10)"
 libs_start web-libs web "$recipe"

@@ -1,8 +1,8 @@
 # Sourced by the scripts that build the libraries the game links (SDL2,
 # SDL2_mixer, SDL2_ttf and FreeType) for another system from Debian's own
 # source packages with Debian's patches, at the versions the Linux build here
-# uses, into a cache outside the work tree (scripts/windows-libs.sh,
-# scripts/web-libs.sh):
+# uses, into a cache outside the work tree (windows-libs.sh and web-libs.sh
+# beside this file):
 #
 #   libs_start NAME SYSTEM RECIPE
 #

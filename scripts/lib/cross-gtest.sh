@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds GoogleTest for another system, from the source Debian ships in
 # libgtest-dev (/usr/src/googletest, the version the Linux tests use), into a
-# cache beside that system's libraries (scripts/windows-libs.sh,
-# scripts/web-libs.sh), for that system's build of the tests:
+# cache beside that system's libraries (windows-libs.sh and web-libs.sh beside
+# this file), for that system's build of the tests:
 #
-#   prefix=$(scripts/cross-gtest.sh windows|web | tail -n1)
+#   prefix=$(scripts/lib/cross-gtest.sh windows|web | tail -n1)
 #
 # windows: 64-bit Windows with Debian's mingw-w64 compilers; web: WebAssembly
 # with Debian's Emscripten, with C++ exceptions as the game is built and no
@@ -12,7 +12,7 @@
 # progress goes to stderr. An entry exists per GoogleTest version and hash of
 # this script and the compiler's packages.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 system="${1:-}"
 say() { echo "cross-gtest: $*" >&2; }
 case "$system" in
@@ -28,7 +28,7 @@ case "$system" in
       -DCMAKE_CXX_FLAGS=-fexceptions -Dgtest_disable_pthreads=ON)
     ;;
   *)
-    echo "usage: scripts/cross-gtest.sh windows|web" >&2
+    echo "usage: scripts/lib/cross-gtest.sh windows|web" >&2
     exit 2
     ;;
 esac
@@ -36,7 +36,7 @@ esac
 scripts/install-deps.sh "cross-$system" >&2
 version="$(dpkg-query -W -f='${Version}' "libgtest-dev:$(dpkg --print-architecture)")"
 recipe="$( (
-  cat scripts/cross-gtest.sh
+  cat scripts/lib/cross-gtest.sh
   dpkg-query -W -f='${Package} ${Version}\n' "${compiler[@]}"
 ) | sha256sum | cut -c1-10)"
 cache_root="${QUARNEX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quarnex}/$cache"

@@ -5,13 +5,13 @@
 # sizes, the declared Depends, and that the packaged binary starts and quits
 # cleanly on SIGTERM.
 #
-#   check-package.sh [ARCH]
+#   scripts/check-debian-package.sh [ARCH]
 #
 # ARCH is this machine's architecture by default; arm64 is cross-built into
-# build/package-arm64 (scripts/arch.sh) and its binary started under qemu-user.
+# build/package-arm64 (scripts/lib/arch.sh) and its binary started under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/arch.sh
+. scripts/lib/arch.sh
 arch_setup "${1:-$(dpkg --print-architecture)}"
 scripts/install-deps.sh "$arch_deps"
 
@@ -37,12 +37,12 @@ expected_depends=(
 )
 
 fail() {
-  echo "check-package: $*" >&2
+  echo "check-debian-package: $*" >&2
   exit 1
 }
 
 build=build/package${arch_cross:+-$arch}
-scripts/build-package.sh "$build" "${arch_cmake[@]}"
+scripts/package-debian.sh "$build" "${arch_cmake[@]}"
 debs=("$build"/*.deb)
 deb="${debs[0]}"
 
@@ -69,7 +69,7 @@ file -b "$binary" | grep -q "^ELF .*, $arch_elf, .*, stripped\$" ||
 lintian_log="$tmp/lintian.log"
 lintian --info --display-info --pedantic --fail-on none "$deb" >"$lintian_log" 2>"$tmp/lintian.err" ||
   { cat "$tmp/lintian.err" >&2; fail "lintian did not run"; }
-echo "check-package: lintian found $(grep -cE '^[A-Z]: ' "$lintian_log" || true) tags"
+echo "check-debian-package: lintian found $(grep -cE '^[A-Z]: ' "$lintian_log" || true) tags"
 cat "$lintian_log"
 if grep -qE '^[EW]: ' "$lintian_log"; then
   fail "lintian reports errors or warnings"
@@ -103,7 +103,7 @@ metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 appstream_status=0
 appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 ||
   appstream_status=$?
-echo "check-package: appstreamcli validate --pedantic:"
+echo "check-debian-package: appstreamcli validate --pedantic:"
 cat "$tmp/appstream.log"
 if [ "$appstream_status" -ne 0 ] || grep -qE '^[EW]: ' "$tmp/appstream.log"; then
   fail "AppStream metadata has errors or warnings"
@@ -183,4 +183,4 @@ if [ -s "$tmp/stderr" ]; then
   fail "the packaged game wrote to stderr"
 fi
 
-echo "check-package: $deb is good (Depends: $depends)"
+echo "check-debian-package: $deb is good (Depends: $depends)"

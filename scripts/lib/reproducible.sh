@@ -1,5 +1,5 @@
 # What the package builds share so that the same source gives the same bytes;
-# sourced by scripts/build-package.sh, scripts/package-windows.sh,
+# sourced by scripts/package-debian.sh, scripts/package-windows.sh,
 # scripts/package-web.sh and the checks of their packages.
 
 # reproducible_epoch NAME: every date in a package is SOURCE_DATE_EPOCH; when
@@ -97,8 +97,8 @@ reproducible_second_build() {
     else
       fail "${package##*/} differs in a second build: $(cmp "$package" "$twin" | head -1)"
       if [[ "$package" == *.zip ]]; then
-        diff -u <(scripts/windows-package.py list "$package") \
-          <(scripts/windows-package.py list "$twin") | sed 's/^/  /' | head -40
+        diff -u <(scripts/lib/windows-package.py list "$package") \
+          <(scripts/lib/windows-package.py list "$twin") | sed 's/^/  /' | head -40
       fi
       cmp -l "$package" "$twin" | wc -l | sed 's/^/  bytes differing: /'
     fi
@@ -108,7 +108,7 @@ reproducible_second_build() {
 
 # reproducible_zip_holds ZIP FOLDER: the zip holds FOLDER/ with exactly the
 # caller's arrays dirs and files below it, every date SOURCE_DATE_EPOCH and
-# modes and order fixed (scripts/windows-package.py list checks them).
+# modes and order fixed (scripts/lib/windows-package.py list checks them).
 # Reports with ok and fail (tests/hostile/common.sh) in $work.
 reproducible_zip_holds() {
   local zip="$1" folder="$2"
@@ -118,7 +118,7 @@ reproducible_zip_holds() {
     for entry in "${dirs[@]}"; do printf '%s\n' "$folder/$entry/"; done
     for entry in "${files[@]}"; do printf '%s\n' "$folder/$entry"; done
   }
-  if ! scripts/windows-package.py list --time "$SOURCE_DATE_EPOCH" "$zip" >"$work/listing" 2>"$work/err"; then
+  if ! scripts/lib/windows-package.py list --time "$SOURCE_DATE_EPOCH" "$zip" >"$work/listing" 2>"$work/err"; then
     fail "the zip's dates, modes or order are not fixed"
     return
   fi
@@ -132,7 +132,7 @@ reproducible_zip_holds() {
 
 # reproducible_cross_build NAME BUILD_DIR LIBS TOOLCHAIN [CONFIG_LINE...]:
 # configures and builds the game alone (Release, no tests) in BUILD_DIR with
-# the CMake toolchain file against the libraries that scripts/LIBS.sh builds,
+# the CMake toolchain file against the libraries that scripts/lib/LIBS.sh builds,
 # with no path of this machine compiled in: __FILE__ in the game and in the
 # libraries' headers names the source, build and library directories as .,
 # build and LIBS. The CONFIG_LINEs (the compiler's and tools' versions) start
@@ -145,7 +145,7 @@ reproducible_cross_build() {
   src="$(pwd -P)"
   mkdir -p "$build"
   build="$(cd "$build" && pwd -P)"
-  libs="$("scripts/$libs_name.sh" | tail -n1)"
+  libs="$("scripts/lib/$libs_name.sh" | tail -n1)"
   libs="$(cd "$libs" && pwd -P)"
   cxxflags="-ffile-prefix-map=$src=. -ffile-prefix-map=$build=build -ffile-prefix-map=$libs=$libs_name"
   reproducible_build_dir "$name" "$build" "source $src" "build $build" "libs $libs" \

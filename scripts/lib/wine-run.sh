@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under Wine, as the tests and ctest do:
 #
-#   scripts/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]
+#   scripts/lib/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]
 #
 # DIR is the Wine prefix (the Windows installation) to run in, made on first
 # use: it gets the font folder a Windows machine has, the game's two families
@@ -13,7 +13,7 @@
 # Prints nothing of Wine's own; the program's status is the script's.
 set -euo pipefail
 usage() {
-  echo "usage: scripts/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]" >&2
+  echo "usage: scripts/lib/wine-run.sh --prefix DIR [--linger SECONDS] PROGRAM.exe [ARGS...]" >&2
   exit 2
 }
 [ $# -ge 3 ] && [ "$1" = --prefix ] || usage

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package into BUILD_DIR (default build/package), leaving
 # exactly one .deb there, so that the same source gives the same bytes:
-#   build-package.sh [BUILD_DIR] [CMAKE_ARG...]
+#   package-debian.sh [BUILD_DIR] [CMAKE_ARG...]
 # CMAKE_ARGs go to the configure step (another architecture's toolchain file,
 # say); DEB_HOST_ARCH in the environment picks dpkg-buildflags' flags for it.
 # Every date in the package is SOURCE_DATE_EPOCH: when it is not set, the date
@@ -13,8 +13,8 @@ src="$(pwd -P)"
 build="${1:-build/package}"
 shift $(($# > 0 ? 1 : 0))
 
-. scripts/reproducible.sh
-reproducible_epoch build-package
+. scripts/lib/reproducible.sh
+reproducible_epoch package-debian
 # CPack takes the modes of the directories it stages and of the archive
 # members it writes from the umask; install() sets the files' own modes.
 umask 022
@@ -33,7 +33,7 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cxxflags+=" -ffile-prefix-map=$src=. -ffile-prefix-map=$build=build"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
-reproducible_build_dir build-package "$build" "source $src" "build $build" "compiler ${CXX:-}" \
+reproducible_build_dir package-debian "$build" "source $src" "build $build" "compiler ${CXX:-}" \
   "cxxflags $cxxflags" "ldflags $ldflags" "$(cmake --version | head -n1)" "$@"
 rm -rf "$build"/_CPack_Packages "$build"/*.deb
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF \
@@ -43,7 +43,7 @@ cmake --build "$build" -j"$(nproc)"
 
 debs=("$build"/*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "build-package: expected one .deb in $build" >&2
+  echo "package-debian: expected one .deb in $build" >&2
   exit 1
 fi
-echo "build-package: ${debs[0]} (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+echo "package-debian: ${debs[0]} (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
