@@ -196,7 +196,8 @@ libs_build() {
     libs_fail "configuring $name failed: see $work/$name-configure.log"
   SOURCE_DATE_EPOCH=0 cmake --build "$work/build-$name" -j2 >"$work/$name-build.log" 2>&1 ||
     libs_fail "building $name failed: $(tail -n 20 "$work/$name-build.log")"
-  DESTDIR="$stage" cmake --install "$work/build-$name" --strip >/dev/null
+  # The strip rewrites a DLL's header, with the time of day unless told a date.
+  DESTDIR="$stage" SOURCE_DATE_EPOCH=0 cmake --install "$work/build-$name" --strip >/dev/null
 }
 
 # libs_build_all TOOLCHAIN [CMAKE-ARGS...]: the four, with what the game needs
