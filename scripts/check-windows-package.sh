@@ -39,15 +39,7 @@ stop_prefixes() {
 }
 trap 'stop_prefixes; cleanup' EXIT
 
-build=build/package-windows
-echo "check-windows-package: building the packages in $build"
-if ! scripts/package-windows.sh "$build" >"$work/build.log" 2>&1; then
-    cat "$work/build.log"
-    echo "FAIL: scripts/package-windows.sh"
-    exit 1
-fi
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-folder="quarnex-$version"
+reproducible_package package-windows build/package-windows
 zip="$build/$folder-windows-x64.zip"
 setup="$build/$folder-setup-x64.exe"
 
@@ -299,32 +291,7 @@ echo "  (the installer's pages in a fresh prefix: $((SECONDS - begun)) s; its la
 stop_prefixes
 
 # --- Reproducible ------------------------------------------------------------------
-# A second build from a copy of the tree elsewhere, with another umask, locale
-# and time zone; its build directory lies outside the copy.
-begun=$SECONDS
-reproducible_other_env "$work"
-other="$work/another-copy/of/the-tree"
-(umask 077 && reproducible_copy_tree "$other")
-if ! (umask 077 && env "${other_env[@]}" "$other/scripts/package-windows.sh" \
-    "$work/elsewhere/pkg-two") >"$work/build-two.log" 2>&1; then
-    cat "$work/build-two.log"
-    fail "the second build failed"
-else
-    for package in "$zip" "$setup"; do
-        twin="$work/elsewhere/pkg-two/${package##*/}"
-        if cmp -s "$package" "$twin"; then
-            ok "${package##*/} comes out the same from a second build ($(sha256sum <"$package" | cut -c1-16)...)"
-        else
-            fail "${package##*/} differs in a second build: $(cmp "$package" "$twin" | head -1)"
-            if [ "$package" = "$zip" ]; then
-                diff -u <(scripts/lib/windows-package.py list "$package") \
-                    <(scripts/lib/windows-package.py list "$twin") | sed 's/^/  /' | head -40
-            fi
-            cmp -l "$package" "$twin" | wc -l | sed 's/^/  bytes differing: /'
-        fi
-    done
-fi
-echo "  (the second build: $((SECONDS - begun)) s)"
+reproducible_second_build package-windows "$zip" "$setup"
 
 echo "check-windows-package: $passed passed, $failed failed ($((SECONDS - started)) s)"
 [ "$failed" -eq 0 ]

@@ -22,6 +22,7 @@ stage() {
 
 stages_report() {
   [ "$1" -eq 0 ] || stage stopped
-  [ ${#stages[@]} -eq 0 ] || printf '%s: %s\n' "$stages_name" "${stages[@]}"
+  local line
+  for line in ${stages[@]+"${stages[@]}"}; do echo "$stages_name: $line"; done
   echo "$stages_name: $((SECONDS - stages_begun)) s in all"
 }
