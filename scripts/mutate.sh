@@ -72,7 +72,7 @@ if ! cmake --build "$bld" -j"$jobs" >"$log/base-build.txt" 2>&1; then
     exit 2
 fi
 fast_tests() {
-    ctest --test-dir "$bld" -j"$jobs" -E '^soak\.play\.' --stop-on-failure "$@"
+    ctest --test-dir "$bld" -j"$jobs" -LE long --stop-on-failure "$@"
 }
 if ! fast_tests >"$log/base-tests.txt" 2>&1; then
     echo "The fast tests fail on the unchanged tree: $log/base-tests.txt" >&2

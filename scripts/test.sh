@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # The stages, in the order the whole command runs them. quick is the loop of a
 # change, not a part of the whole run: plain runs its tests and the rest.
 stage_list=(
-  "quick    build/test and its fast tests: all but the long soak runs and the checks of the real binary (hostile.*); a few minutes, for the loop of a change"
+  "quick    build/test and its fast tests, all but the short soak's long runs (ctest -LE long): a few minutes, for the loop of a change"
   "plain    build/test (RelWithDebInfo, warnings as errors) and every test in it"
   "package  the Debian package built and checked (scripts/check-debian-package.sh) and built twice the same (scripts/check-debian-reproducible.sh)"
   "sanitize build/sanitize (Debug at -O1, AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors) and every test in it"
@@ -51,17 +51,13 @@ done
 [ ${#wanted[@]} -gt 0 ] || wanted=("${stage_names[@]:1}")
 jobs="$(nproc)"
 
-# What the loop of a change leaves out: the long soak runs and the checks of
-# the real binary, which take minutes each.
-fast_tests='^(soak\.play|hostile)'
-
 test_build() {
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >/dev/null
   cmake --build build/test -j"$jobs"
 }
 stage_quick() {
   test_build
-  ctest --test-dir build/test --output-on-failure -j"$jobs" -E "$fast_tests"
+  ctest --test-dir build/test --output-on-failure -j"$jobs" -LE long
 }
 stage_plain() {
   test_build
