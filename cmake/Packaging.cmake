@@ -72,8 +72,8 @@ add_custom_target(quarnex_data ALL DEPENDS ${QUARNEX_GENERATED_FILES})
 # The Debian package. scripts/package-debian.sh builds it, the same bytes from
 # the same source: CPack dates every member and entry by SOURCE_DATE_EPOCH,
 # which that script takes from data/changelog, makes root the owner and sorts
-# the entries. scripts/check-debian-package.sh and scripts/check-debian-reproducible.sh
-# check it.
+# the entries. scripts/check-debian-package.sh and
+# scripts/check-debian-reproducible.sh check it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarnex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -108,8 +108,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is written out rather than computed, because the fonts are looked up
 # by name at run time and no tool can find them in the binary. The floors are
 # what dpkg-shlibdeps derives from the symbols the game uses, and
-# scripts/check-debian-package.sh fails when the binary needs a library or a higher
-# floor that this list lacks. libc6, libstdc++6 and libgcc-s1 are listed too:
+# scripts/check-debian-package.sh fails when the binary needs a library or a
+# higher floor that this list lacks. libc6, libstdc++6 and libgcc-s1 are listed too:
 # the binary links them and none of them is Essential.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -2,8 +2,8 @@
 # posix thread model, which C++20's threads and mutexes need):
 #   cmake -S . -B build/cross-windows --toolchain cmake/x86_64-w64-mingw32.cmake \
 #         -DCMAKE_PREFIX_PATH="$(scripts/lib/windows-libs.sh | tail -n1);$(scripts/lib/cross-gtest.sh windows | tail -n1)"
-# The SDL libraries are the ones scripts/lib/windows-libs.sh builds from Debian's
-# sources; their CMake packages are found through CMAKE_PREFIX_PATH. Test
+# The SDL libraries are the ones scripts/lib/windows-libs.sh builds from
+# Debian's sources; their CMake packages are found through CMAKE_PREFIX_PATH. Test
 # programs run under Wine (scripts/lib/wine-run.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

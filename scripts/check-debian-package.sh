@@ -8,7 +8,8 @@
 #   scripts/check-debian-package.sh [ARCH]
 #
 # ARCH is this machine's architecture by default; arm64 is cross-built into
-# build/package-arm64 (scripts/lib/arch.sh) and its binary started under qemu-user.
+# build/package-arm64 (scripts/lib/arch.sh) and its binary started under
+# qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/arch.sh

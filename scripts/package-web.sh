@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page (Release, with Debian's Emscripten against the libraries of
-# scripts/lib/web-libs.sh) and its zip into BUILD_DIR (default build/package-web):
+# scripts/lib/web-libs.sh) and its zip into BUILD_DIR (default
+# build/package-web):
 #   package-web.sh [BUILD_DIR]
 # leaves there
 #   quarnex-<version>-web.zip  the folder quarnex-<version>/: put it on any

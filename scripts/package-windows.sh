@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows game (Release, cross-built with mingw-w64 against the
-# libraries of scripts/lib/windows-libs.sh) and both of its packages into BUILD_DIR
-# (default build/package-windows):
+# libraries of scripts/lib/windows-libs.sh) and both of its packages into
+# BUILD_DIR (default build/package-windows):
 #   package-windows.sh [BUILD_DIR]
 # leaves there
 #   quarnex-<version>-windows-x64.zip  the folder quarnex-<version>/: unzip

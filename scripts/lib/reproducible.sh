@@ -132,8 +132,8 @@ reproducible_zip_holds() {
 
 # reproducible_cross_build NAME BUILD_DIR LIBS TOOLCHAIN [CONFIG_LINE...]:
 # configures and builds the game alone (Release, no tests) in BUILD_DIR with
-# the CMake toolchain file against the libraries that scripts/lib/LIBS.sh builds,
-# with no path of this machine compiled in: __FILE__ in the game and in the
+# the CMake toolchain file against the libraries that scripts/lib/LIBS.sh
+# builds, with no path of this machine compiled in: __FILE__ in the game and in the
 # libraries' headers names the source, build and library directories as .,
 # build and LIBS. The CONFIG_LINEs (the compiler's and tools' versions) start
 # the build directory afresh when they change. Sets build (the absolute

@@ -6,10 +6,10 @@
 # output, to look at a failure).
 
 work="$(mktemp -d)"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-look_py="$here/look.py"
+hostile_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+look_py="$hostile_dir/look.py"
 # shellcheck source=scripts/lib/display.sh
-. "$here/../../scripts/lib/display.sh"
+. "$hostile_dir/../../scripts/lib/display.sh"
 cleanup() {
     stop_servers
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
