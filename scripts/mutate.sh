@@ -6,9 +6,17 @@
 #   scripts/mutate.sh --windows [WORD...]
 #                                  the same against the Windows build, its tests
 #                                  run under Wine (as scripts/cross.sh windows)
+#   scripts/mutate.sh --web [WORD...]
+#                                  the same against the web build, its tests run
+#                                  under Node; a fault they miss is then looked
+#                                  for in the page: built from the faulty tree
+#                                  (scripts/package-web.sh), unpacked afresh and
+#                                  played in headless Chromium beside the Linux
+#                                  game's title (tests/web/check_page.py), as
+#                                  scripts/cross.sh web does
 #
-# A fault in another system's half (a file under a linux/ or windows/ folder)
-# is left out: that build does not compile it.
+# A fault in another system's half (a file under a linux/, windows/ or web/
+# folder) is left out: that build does not compile it.
 #
 # The faults are listed in tests/mutations/*.txt, in blocks separated by blank
 # lines ('#' lines are comments):
@@ -28,10 +36,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 system=linux
-if [ "${1:-}" = --windows ]; then
-    system=windows
+case "${1:-}" in
+--windows | --web)
+    system="${1#--}"
     shift
-fi
+    ;;
+esac
 words=("$@")
 jobs="$(nproc)"
 
@@ -77,6 +87,29 @@ fast_tests() {
 if ! fast_tests >"$log/base-tests.txt" 2>&1; then
     echo "The fast tests fail on the unchanged tree: $log/base-tests.txt" >&2
     exit 2
+fi
+
+# The page from the scratch tree, in a build folder of its own that each fault
+# rebuilds incrementally, checked in headless Chromium: 1 when a check fails,
+# 2 when the page cannot be built or unpacked.
+page_checks() {
+    local page="$scratch/page" zip
+    (cd "$src" && export GIT_CEILING_DIRECTORIES="$scratch" &&
+        scripts/package-web.sh "$scratch/package") || return 2
+    zip=$(echo "$scratch"/package/quarnex-*-web.zip)
+    rm -rf "$page" && mkdir -p "$page" && unzip -q "$zip" -d "$page" || return 2
+    python3 "$src/tests/web/check_page.py" "$page"/quarnex-*/ --linux "$linux_game" || return 1
+}
+if [ "$system" = web ]; then
+    # The Linux game whose title the page's must match: the test command's own
+    # build, built here when this runs alone, as scripts/cross.sh web does.
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEX_WERROR=ON >/dev/null
+    cmake --build build/test -j"$jobs" --target quarnex >"$log/linux-game.txt" 2>&1
+    linux_game="$root/build/test/quarnex"
+    if ! page_checks >"$log/base-page.txt" 2>&1; then
+        echo "The page's checks fail on the unchanged tree: $log/base-page.txt" >&2
+        exit 2
+    fi
 fi
 
 # Prints the faults as NUL-separated records: list, file, find, into, rule,
@@ -160,16 +193,30 @@ while IFS= read -r -d '' list && IFS= read -r -d '' file && IFS= read -r -d '' f
     elif [ -n "$check" ]; then
         echo "caught  $label (by $check)"
         caught=$((caught + 1))
-    elif fast_tests >"$log/tests-$n.txt" 2>&1; then
-        echo "MISSED  $label"
-        missed=$((missed + 1))
-        missed_list+=("$label")
-    else
+    elif ! fast_tests >"$log/tests-$n.txt" 2>&1; then
         # Name a test that failed, not one that the stop cut short.
         failed=$(grep -E '[0-9]+ - [^ ]+ \(' "$log/tests-$n.txt" |
             grep -vE '\((Not Run|Interrupted)\)' | grep -m1 -oE '[0-9]+ - [^ ]+' || true)
         echo "caught  $label${failed:+ (by ${failed#* - })}"
         caught=$((caught + 1))
+    elif [ "$system" != web ]; then
+        echo "MISSED  $label"
+        missed=$((missed + 1))
+        missed_list+=("$label")
+    else
+        page_checks >"$log/page-$n.txt" 2>&1 && page=0 || page=$?
+        if [ "$page" -eq 0 ]; then
+            echo "MISSED  $label (the tests under Node and the page's checks)"
+            missed=$((missed + 1))
+            missed_list+=("$label")
+        elif [ "$page" -eq 1 ]; then
+            failed=$(grep -m1 '^FAIL: ' "$log/page-$n.txt" | cut -c7-100 || true)
+            echo "caught  $label (by the page: $failed)"
+            caught=$((caught + 1))
+        else
+            echo "BROKEN  $label (the page does not build: $log/page-$n.txt)"
+            broken=$((broken + 1))
+        fi
     fi
     # Restore with a fresh time stamp so that the next build recompiles it.
     cp "$backup" "$target"
