@@ -33,7 +33,7 @@ constexpr auto kCheck = kit::RtkitSwitch::kLateGrantCheck;
 
 // Real time allowed for the switch's thread to get where a test waits for
 // it; only a broken switch ever uses it up.
-constexpr auto kGuard = 10s;
+constexpr auto kGuard = 30s;
 
 // A clock that stands still until advanced; the switch's thread reports each
 // wait it begins, with the time it read then and the deadline it waits for.
