@@ -24,7 +24,7 @@ Game::Game() : Game(Options{}) {}
 
 Game::Game(Options options)
     : platform_(std::make_unique<kit::Platform>(CAPTION, APP_ID, SCREEN_WIDTH, SCREEN_HEIGHT)),
-      screen_(SCREEN_WIDTH, SCREEN_HEIGHT),
+      screen_(platform_->frame()),
       clock_(std::make_unique<kit::FrameClock>(kit::FPS)),
       rng_(make_random(options.seed)),
       sounds(std::make_unique<SoundManager>(rng_)),

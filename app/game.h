@@ -111,7 +111,7 @@ class Game {
 
     // Declared in construction order: platform, clock, generator, sounds, fonts.
     std::unique_ptr<kit::Platform> platform_;
-    kit::Surface screen_;
+    kit::Surface& screen_;  // the platform's frame(), composed anew each frame
     std::unique_ptr<kit::FrameClock> clock_;
     kit::Random rng_;
     kit::KeyState held_keys_;

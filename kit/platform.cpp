@@ -67,9 +67,16 @@ SDL_Window* open_on_path(const WindowPath& path, const std::string& caption, int
     return window;
 }
 
+bool fits_in_window(const SDL_Surface& target, int width, int height) {
+    return kit::composes_in_place(target.format->format, target.pitch, target.w, target.h, width,
+                                  height) &&
+           !SDL_MUSTLOCK(&target) && target.pixels;
+}
+
 }  // namespace
 
-Platform::Platform(const std::string& caption, const std::string& app_id, int width, int height) {
+Platform::Platform(const std::string& caption, const std::string& app_id, int width, int height)
+    : width_(width), height_(height) {
     name_window_class(app_id);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("cannot start the video system");
@@ -153,12 +160,29 @@ KeyState keys_held_in(const std::uint8_t* state) {
     return keys;
 }
 
+Surface& Platform::frame() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target && fits_in_window(*target, width_, height_)) {
+        auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+        if (!frame_in_window_ || frame_.pixels() != pixels) {
+            frame_ = Surface::over(pixels, width_, height_);
+            frame_in_window_ = true;
+        }
+    } else if (frame_in_window_ || frame_.pixels() == nullptr) {
+        frame_ = Surface(width_, height_);
+        frame_in_window_ = false;
+    }
+    return frame_;
+}
+
 void Platform::present(const Surface& frame) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) {
         fail("lost the window surface");
     }
-    if (show_frame(window_, *target, frame) != 0) {
+    const bool in_place =
+        frame.pixels() == target->pixels && fits_in_window(*target, width_, height_);
+    if ((in_place ? SDL_UpdateWindowSurface(window_) : show_frame(window_, *target, frame)) != 0) {
         fail("cannot present the frame");
     }
 }

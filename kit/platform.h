@@ -26,7 +26,14 @@ class Platform {
     // Every pending event, in arrival order; also refreshes held_keys().
     std::vector<Event> poll_events();
     KeyState held_keys() const;
-    // Copies the finished frame to the window and shows it.
+    // The surface to compose the next frame on, the same object at every
+    // call. Where the window's pixels are laid out as a Surface's (32-bit,
+    // the frame's size), it is drawn straight into them and present() shows
+    // it without a copy; elsewhere it is a surface of its own that present()
+    // converts. Call it before each frame: the window's memory may move.
+    Surface& frame();
+    // Shows the finished frame: frame()'s in place, any other surface
+    // converted into the window's pixel format.
     void present(const Surface& frame);
     // What the window shows now, read back as an opaque picture.
     Surface window_contents() const;
@@ -35,6 +42,10 @@ class Platform {
 
   private:
     SDL_Window* window_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    Surface frame_;
+    bool frame_in_window_ = false;
 };
 
 // The held keys that a keyboard state gives, as SDL keeps it: one entry per

@@ -1,6 +1,7 @@
 #include "kit/surface.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -8,8 +9,49 @@ Surface::Surface(int width, int height, Alpha alpha)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       alpha_(alpha),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-              alpha == Alpha::Opaque ? 0xFF000000u : 0u) {}
+      own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+           alpha == Alpha::Opaque ? 0xFF000000u : 0u),
+      data_(own_.data()) {}
+
+Surface Surface::over(std::uint32_t* pixels, int width, int height) {
+    Surface s;
+    s.width_ = std::max(width, 0);
+    s.height_ = std::max(height, 0);
+    s.data_ = pixels;
+    return s;
+}
+
+Surface::Surface(const Surface& other)
+    : width_(other.width_),
+      height_(other.height_),
+      alpha_(other.alpha_),
+      own_(other.data_, other.data_ + other.size()),
+      data_(own_.data()) {}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      alpha_(other.alpha_),
+      own_(std::move(other.own_)),
+      data_(std::exchange(other.data_, nullptr)) {}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        *this = Surface(other);
+    }
+    return *this;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this != &other) {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        alpha_ = other.alpha_;
+        own_ = std::move(other.own_);
+        data_ = std::exchange(other.data_, nullptr);
+    }
+    return *this;
+}
 
 std::uint32_t Surface::pack(Color c) const {
     std::uint32_t a = has_alpha() ? c.a : 255u;
@@ -23,7 +65,7 @@ Color Surface::unpack(std::uint32_t p) {
 
 void Surface::set_at(int x, int y, Color c) {
     if (contains(x, y)) {
-        pixels_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
+        data_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
     }
 }
 
@@ -31,11 +73,11 @@ Color Surface::get_at(int x, int y) const {
     if (!contains(x, y)) {
         return {0, 0, 0, 0};
     }
-    return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+    return unpack(data_[static_cast<std::size_t>(y) * width_ + x]);
 }
 
 void Surface::fill(Color c) {
-    std::fill(pixels_.begin(), pixels_.end(), pack(c));
+    std::fill(data_, data_ + size(), pack(c));
 }
 
 void Surface::fill_span(int y, int x0, int x1, Color c) {
@@ -47,7 +89,7 @@ void Surface::fill_span(int y, int x0, int x1, Color c) {
     if (x0 >= x1) {
         return;
     }
-    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    std::uint32_t* row = data_ + static_cast<std::size_t>(y) * width_;
     std::fill(row + x0, row + x1, pack(c));
 }
 
@@ -119,8 +161,8 @@ void Surface::blit(const Surface& src, int x, int y) {
     const int n = x1 - x0;
     for (int row = y0; row < y1; ++row) {
         const std::uint32_t* s =
-            src.pixels_.data() + static_cast<std::size_t>(row - y) * src.width_ + (x0 - x);
-        std::uint32_t* d = pixels_.data() + static_cast<std::size_t>(row) * width_ + x0;
+            src.data_ + static_cast<std::size_t>(row - y) * src.width_ + (x0 - x);
+        std::uint32_t* d = data_ + static_cast<std::size_t>(row) * width_ + x0;
         if (!src.has_alpha()) {
             std::copy(s, s + n, d);
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,16 @@ class Surface {
 
     Surface() = default;
     Surface(int width, int height, Alpha alpha = Alpha::Opaque);
+    // An opaque surface drawn straight into memory it does not own (a
+    // window's pixels laid out as these, rows back to back), which must
+    // outlive it. Its pixels are left as they are. A copy owns its pixels.
+    static Surface over(std::uint32_t* pixels, int width, int height);
+
+    Surface(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(const Surface& other);
+    Surface& operator=(Surface&& other) noexcept;
+    ~Surface() = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -37,14 +48,19 @@ class Surface {
     std::uint32_t pack(Color c) const;
     static Color unpack(std::uint32_t p);
 
-    const std::uint32_t* pixels() const { return pixels_.data(); }
-    std::uint32_t* pixels() { return pixels_.data(); }
+    const std::uint32_t* pixels() const { return data_; }
+    std::uint32_t* pixels() { return data_; }
 
   private:
+    std::size_t size() const {
+        return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    }
+
     int width_ = 0;
     int height_ = 0;
     Alpha alpha_ = Alpha::Opaque;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> own_;  // empty for a surface over borrowed memory
+    std::uint32_t* data_ = nullptr;   // own_'s, or the borrowed memory
 };
 
 }  // namespace kit

@@ -56,6 +56,12 @@ void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32
     }
 }
 
+bool composes_in_place(std::uint32_t format, int pitch, int width, int height, int frame_width,
+                       int frame_height) {
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+           width == frame_width && height == frame_height && pitch == frame_width * 4;
+}
+
 Surface read_pixels(std::uint32_t format, const void* pixels, int pitch, int width, int height) {
     Surface out(width, height);
     SDL_ConvertPixels(width, height, format, pixels, pitch, SDL_PIXELFORMAT_ARGB8888, out.pixels(),

@@ -19,6 +19,12 @@ void write_pixels(const Surface& frame, std::uint32_t format, void* pixels, int 
 // surface's own, or one that differs from it only in a byte the surface
 // leaves unused.
 void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32_t format);
+// Whether a frame of frame_width x frame_height can be composed straight in a
+// window's memory of this layout: the frame's own words (the top byte, which
+// RGB888 leaves unused, then holds the frame's opaque alpha, which the display
+// ignores), the same size, rows back to back.
+bool composes_in_place(std::uint32_t format, int pitch, int width, int height, int frame_width,
+                       int frame_height);
 // Reads the pixels back as an opaque picture.
 Surface read_pixels(std::uint32_t format, const void* pixels, int pitch, int width, int height);
 
