@@ -17,7 +17,9 @@ void Game::draw() {
     const kit::Point offset = shake_offsets(rng_, shake_amount);
     platform_->frame();  // points screen_ at the window's pixels wherever it can
     screen_.fill(BLACK);
+    done(FramePart::fill);
     starfield.draw(screen_);
+    done(FramePart::starfield);
     switch (state) {
         case STATE_START:
             draw_start_screen();
@@ -27,14 +29,18 @@ void Game::draw() {
             for (const auto& sprite : all_sprites.view()) {
                 screen_.blit(sprite->image, sprite->rect.x + offset.x, sprite->rect.y + offset.y);
             }
+            done(FramePart::sprites);
             draw_hud(screen_, *font_main, {score, wave, lives, player->multi_shot_timer});
             break;
         case STATE_GAMEOVER:
             draw_end_screen();
             break;
     }
+    done(FramePart::texts);
     draw_scanlines(screen_);
+    done(FramePart::scanlines);
     platform_->present(screen_);
+    done(FramePart::present);
 }
 
 void Game::draw_start_screen() {

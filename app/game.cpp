@@ -27,6 +27,7 @@ Game::Game(Options options)
       screen_(platform_->frame()),
       clock_(std::make_unique<kit::FrameClock>(kit::FPS)),
       rng_(make_random(options.seed)),
+      part_done_(std::move(options.part_done)),
       sounds(std::make_unique<SoundManager>(rng_)),
       font_main(kit::Font::find(HUD_FAMILY, true, 22)),
       font_title(kit::Font::find(HUD_FAMILY, true, 58)),
@@ -77,6 +78,7 @@ void Game::step(std::span<const kit::Event> events) {
     } else {
         starfield.update();
     }
+    done(FramePart::rules);
     draw();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,6 +30,10 @@
 namespace quarnex {
 
 enum class GameState { START, PLAYING, GAMEOVER };
+
+// The parts of a frame, in the order they run, told to whoever times them.
+// The texts are the HUD in play and the whole title or results screen else.
+enum class FramePart { rules, fill, starfield, sprites, texts, scanlines, present };
 inline constexpr GameState STATE_START = GameState::START;
 inline constexpr GameState STATE_PLAYING = GameState::PLAYING;
 inline constexpr GameState STATE_GAMEOVER = GameState::GAMEOVER;
@@ -44,6 +49,8 @@ class Game {
   public:
     struct Options {
         std::optional<std::uint64_t> seed;  // unpredictable when not given
+        // Called as each part of a frame ends; a benchmark times them by it.
+        std::function<void(FramePart)> part_done = nullptr;
     };
 
     Game();
@@ -85,6 +92,11 @@ class Game {
     void handle_event(const kit::Event& event);
     void start_new_game();
     void shutdown();
+    void done(FramePart part) {
+        if (part_done_) {
+            part_done_(part);
+        }
+    }
 
     // update_logic, in rule order.
     void let_mystery_ship_arrive();
@@ -115,6 +127,7 @@ class Game {
     std::unique_ptr<kit::FrameClock> clock_;
     kit::Random rng_;
     kit::KeyState held_keys_;
+    std::function<void(FramePart)> part_done_;
     bool running_ = true;
 
   public:

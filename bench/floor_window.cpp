@@ -16,7 +16,6 @@ int main() {
     try {
         kit::Platform platform("quarnex floor", "org.quarnex.Quarnex", quarnex::SCREEN_WIDTH,
                                quarnex::SCREEN_HEIGHT);
-        kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
         kit::FrameClock clock(kit::FPS);
         unsigned n = 0;
         kit::run_frames(
@@ -27,6 +26,9 @@ int main() {
                         return false;
                     }
                 }
+                // Filled where the game composes, in the window's own memory
+                // wherever that serves.
+                kit::Surface& frame = platform.frame();
                 frame.fill({static_cast<std::uint8_t>(n++), 0, 64});
                 platform.present(frame);
                 return true;

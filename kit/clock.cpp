@@ -16,6 +16,12 @@ constexpr std::size_t kMinSamples = 16;
 // The share of oversleeps the margin covers: rarer outliers are let through
 // (the frame is then late and not made up) rather than spun for every frame.
 constexpr double kCoverage = 0.99;
+// A wake-up this little past the deadline still ends its frame on time: the
+// next period counts from the deadline (wait's tolerance, which is larger),
+// so the interval moves by less than this and the average not at all. The
+// margin leaves this much of the oversleeps to the sleep instead of spinning
+// for it, so a thread that wakes on time does not spin at all.
+constexpr double kLateAllowedSeconds = 0.00015;
 
 std::uint64_t ticks(double seconds, std::uint64_t frequency) {
     return static_cast<std::uint64_t>(seconds * static_cast<double>(frequency));
@@ -30,6 +36,7 @@ FrameClock::FrameClock(int fps, Timer timer)
       fps_(fps),
       period_((timer_.frequency + fps / 2) / fps),
       ceiling_(ticks(kCeilingSeconds, timer_.frequency)),
+      allowed_late_(ticks(kLateAllowedSeconds, timer_.frequency)),
       margin_(ticks(kInitialMarginSeconds, timer_.frequency)) {}
 
 void FrameClock::learn(std::uint64_t oversleep) {
@@ -43,11 +50,13 @@ void FrameClock::learn(std::uint64_t oversleep) {
     const auto rank = std::min(n - 1, static_cast<std::size_t>(kCoverage * static_cast<double>(n)));
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank),
                      sorted.begin() + static_cast<std::ptrdiff_t>(n));
-    margin_ = std::min(ceiling_, sorted[rank]);
+    const std::uint64_t needed = sorted[rank] > allowed_late_ ? sorted[rank] - allowed_late_ : 0;
+    margin_ = std::min(ceiling_, needed);
 }
 
 std::uint64_t FrameClock::wait() {
     const std::uint64_t start = timer_.now();
+    last_spin_ = 0;
     if (!started_) {
         started_ = true;
         last_end_ = start;
@@ -66,9 +75,11 @@ std::uint64_t FrameClock::wait() {
         now = timer_.now();
         learn(now > wake ? now - wake : 0);
     }
+    const std::uint64_t spin_from = now;
     while (now < deadline) {
         now = timer_.now();
     }
+    last_spin_ = now - spin_from;
     // Anchoring on the deadline rather than on the observed end keeps the
     // spin's tiny overshoot from adding up, so the average holds at exactly
     // one period; a sleep that overshot for real counts from where it ended.

@@ -17,8 +17,9 @@ namespace kit {
 //
 // It sleeps to an absolute deadline short of the frame's end by a margin, then
 // spins the rest. The margin is learned: a high percentile of the oversleeps
-// seen over the last few seconds, so a machine that wakes on time spins almost
-// nothing and one that wakes late spins enough to stay on time.
+// seen over the last few seconds, less the little lateness a frame may have
+// and still count as on time, so a machine that wakes on time does not spin
+// and one that wakes late spins enough to stay on time.
 class FrameClock {
   public:
     struct Timer {
@@ -34,6 +35,8 @@ class FrameClock {
 
     // Returns the ticks actually waited.
     std::uint64_t wait();
+    // Of the last wait, the ticks spent spinning once the sleep had ended.
+    std::uint64_t last_spin() const { return last_spin_; }
 
     // The rate and the timer it paces by, for a loop that the system paces
     // itself (the browser's animation frames) to keep to the same.
@@ -49,8 +52,10 @@ class FrameClock {
     int fps_;
     std::uint64_t period_;
     std::uint64_t ceiling_;  // the most a margin grows, however late the wake-ups
+    std::uint64_t allowed_late_;  // how late a wake-up may be and still be on time
     std::uint64_t margin_;   // how far short of the deadline the sleep ends
     std::uint64_t last_end_ = 0;
+    std::uint64_t last_spin_ = 0;
     bool started_ = false;
     std::array<std::uint64_t, kWindow> oversleeps_{};
     std::size_t seen_ = 0;

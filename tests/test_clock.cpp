@@ -128,24 +128,33 @@ TEST(FrameClock, EveryWaitSleepsALateFrameWithoutWaiting) {
 
 // The spin before each deadline is the margin learned from recent wake-ups:
 // the 99th percentile of the last 256 oversleeps (each including the reading
-// that noticed it), so a machine that wakes on time barely spins, one that
-// wakes late spins more, and rare outliers are not chased.
+// that noticed it) less the 0.15 ms a frame may end past its deadline and
+// still count as on time (the next period then counts from the deadline). So
+// a machine that wakes on time does not spin, one that wakes late spins what
+// its wake-ups need, and rare outliers are not chased.
 TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
+    constexpr std::uint64_t kAllowed = 150'000;
+    constexpr std::uint64_t kTolerance = 200'000;  // how late a frame still counts from its deadline
     struct Case {
         std::string machine;
         std::vector<std::uint64_t> oversleeps;
         std::uint64_t margin;     // worked out by hand from the list
         std::uint64_t mean_spin;  // likewise: margin - oversleep - reading, averaged
+        int late;                 // frames ending more than 0.15 ms past the deadline, of 400
     };
     const Case cases[] = {
-        {"oversleeps 0.1 ms", {100'000}, 101'000, 0},
-        {"oversleeps 1.5 ms", {1'500'000}, 1'501'000, 0},
-        {"oversleeps 0.05 or 0.1 ms", {50'000, 100'000}, 101'000, 25'000},
-        {"oversleeps 0.5 or 1.5 ms", {500'000, 1'500'000}, 1'501'000, 500'000},
-        // 5 or 6 of the last 256 are 1.5 ms: more than 1 %, so covered.
-        {"one 1.5 ms wake-up in 50", one_in(50, 100'000, 1'500'000), 1'501'000, 1'372'000},
+        // 0.101 ms is within the lateness allowed: no spin at all.
+        {"oversleeps 0.1 ms", {100'000}, 0, 0, 0},
+        {"oversleeps 0.05 or 0.1 ms", {50'000, 100'000}, 0, 0, 0},
+        // 1.501 - 0.15 ms: every wake-up lands 0.15 ms past the deadline.
+        {"oversleeps 1.5 ms", {1'500'000}, 1'351'000, 0, 0},
+        // The 0.5 ms wake-ups spin 1.351 - 0.501 = 0.85 ms, the others none.
+        {"oversleeps 0.5 or 1.5 ms", {500'000, 1'500'000}, 1'351'000, 425'000, 0},
+        // 5 or 6 of the last 256 are 1.5 ms: more than 1 %, so covered; the
+        // usual ones spin 1.351 - 0.101 ms, 49 frames in 50.
+        {"one 1.5 ms wake-up in 50", one_in(50, 100'000, 1'500'000), 1'351'000, 1'225'000, 0},
         // 1 or 2 of the last 256: under 1 %, so those frames are late instead.
-        {"one 3 ms wake-up in 200", one_in(200, 100'000, 3'000'000), 101'000, 0},
+        {"one 3 ms wake-up in 200", one_in(200, 100'000, 3'000'000), 0, 0, 2},
     };
     for (const Case& c : cases) {
         FakeMachine m;
@@ -156,30 +165,36 @@ TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
             m.now += 3'000'000;
             clock.wait();
         }
+        // A late frame: the next period counts from where its wait began.
+        m.now += 20'000'000;
+        clock.wait();
+        std::uint64_t anchor = m.woke - m.overslept;
         std::uint64_t spun = 0;
-        int frames = 0;
         int late = 0;
         for (int frame = 0; frame < 400; ++frame) {
+            const std::uint64_t deadline = anchor + kPeriod;
             // Every other frame leaves barely more than the margin: still a sleep.
-            m.now += frame % 2 ? 3'000'000 : kPeriod - c.margin - 50'000 - kRead;
+            m.now = frame % 2 ? m.now + 3'000'000 : deadline - c.margin - 50'000 - kRead;
             const std::uint64_t begun = m.now;
             clock.wait();
             ASSERT_GT(m.asked, begun) << c.machine << ": every frame sleeps";
-            if (m.overslept + kRead > c.margin) {
-                ++late;  // woke past the deadline: nothing left to spin
+            EXPECT_EQ(m.asked, deadline - c.margin) << c.machine << ", frame " << frame;
+            if (m.woke + kRead >= deadline) {
+                // Woke at or past the deadline: nothing left to spin.
                 EXPECT_EQ(m.now, m.woke + kRead) << c.machine;
-                continue;
+                late += m.now - deadline > kAllowed ? 1 : 0;
+            } else {
+                EXPECT_GE(m.now, deadline) << c.machine << ", frame " << frame;
+                EXPECT_LT(m.now, deadline + kRead) << c.machine << ", frame " << frame;
+                spun += m.now - (m.woke + kRead);
             }
-            // The sleep ended `margin` before the deadline, the spin at it.
-            EXPECT_GE(m.now - m.asked, c.margin) << c.machine << ", frame " << frame;
-            EXPECT_LT(m.now - m.asked, c.margin + kRead) << c.machine << ", frame " << frame;
-            spun += m.now - (m.woke + kRead);
-            ++frames;
+            EXPECT_EQ(clock.last_spin(), m.now - (m.woke + kRead)) << c.machine;
+            anchor = m.now - deadline <= kTolerance ? deadline : m.now;
         }
-        EXPECT_NEAR(static_cast<double>(spun) / frames, static_cast<double>(c.mean_spin),
+        EXPECT_NEAR(static_cast<double>(spun) / 400, static_cast<double>(c.mean_spin),
                     static_cast<double>(kRead))
             << c.machine;
-        EXPECT_EQ(late, c.margin == 101'000 && c.oversleeps.size() == 200 ? 2 : 0) << c.machine;
+        EXPECT_EQ(late, c.late) << c.machine;
     }
 }
 
@@ -212,7 +227,9 @@ TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
         seed = seed * 1664525u + 1013904223u;
         m.now += seed % 15'000'000;  // 0 to 15 ms of work
         clock.wait();
-        ASSERT_LT(m.now - start - (i + 1) * kPeriod, kRead) << "frame " << i;
+        // Never before its deadline, and never past it by more than the
+        // 0.15 ms the clock lets a wake-up be late, however the work falls.
+        ASSERT_LE(m.now - start - (i + 1) * kPeriod, 150'000u) << "frame " << i;
     }
     const double seconds = static_cast<double>(m.now - start) / 1e9;
     EXPECT_NEAR(600 / seconds, 1e9 / kPeriod, 1e-5);

@@ -1,0 +1,152 @@
+// Each part of the game's frames on a real display, in one process: the CPU
+// its thread spends in each (the kernel's account of the thread) and the time
+// on the wall, per frame, on the title and in play, paced by the game's own
+// frame clock. Prints one table.
+//
+//   quarnex_parts [--frames=N]      (on $DISPLAY; SDL's dummy sound card)
+//
+// The frames are the game's own, driven as a test drives them: scripted keys
+// instead of the window's events (which are left unread), the clock's wait
+// before each. Beside them, what converting the finished frame into the
+// window would cost, the pass that composing in the window's memory saves.
+#include <SDL_pixels.h>
+#include <time.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "kit/clock.h"
+#include "kit/frame_loop.h"
+#include "kit/window_pixels.h"
+
+namespace {
+
+using quarnex::FramePart;
+
+std::uint64_t read_ns(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// Rows of the table, in frame order; the last four are not the game's parts.
+enum Row { rules, fill, starfield, sprites, texts, scanlines, present, wait, spin, convert, rows };
+constexpr std::array<const char*, rows> kNames = {
+    "events and rules",  "fill",          "starfield",      "sprites",
+    "texts",             "scanlines",     "present",        "clock: wait (sleep and spin)",
+    "clock: of it, spin", "conversion, if the frame were copied"};
+
+struct Spent {
+    std::uint64_t cpu = 0;
+    std::uint64_t wall = 0;
+};
+
+class Parts {
+  public:
+    void begin() {
+        cpu_ = read_ns(CLOCK_THREAD_CPUTIME_ID);
+        wall_ = read_ns(CLOCK_MONOTONIC);
+    }
+    // Charges everything since the previous mark to `row`.
+    void mark(int row) {
+        const std::uint64_t cpu = read_ns(CLOCK_THREAD_CPUTIME_ID);
+        const std::uint64_t wall = read_ns(CLOCK_MONOTONIC);
+        spent_[row].cpu += cpu - cpu_;
+        spent_[row].wall += wall - wall_;
+        cpu_ = cpu;
+        wall_ = wall;
+    }
+    void add_wall(int row, std::uint64_t ns) { spent_[row].wall += ns; }
+    const Spent& operator[](int row) const { return spent_[row]; }
+    void clear() { spent_ = {}; }
+
+  private:
+    std::array<Spent, rows> spent_{};
+    std::uint64_t cpu_ = 0;
+    std::uint64_t wall_ = 0;
+};
+
+void print(const char* scene, const Parts& parts, int frames) {
+    std::printf("  %-40s %10s %10s\n", scene, "CPU ms", "wall ms");
+    double cpu_sum = 0;
+    double wall_sum = 0;
+    for (int row = 0; row < rows; ++row) {
+        const double cpu = static_cast<double>(parts[row].cpu) / 1e6 / frames;
+        const double wall = static_cast<double>(parts[row].wall) / 1e6 / frames;
+        if (row == spin) {
+            std::printf("    %-38s %10s %10.3f\n", kNames[row], "", wall);
+            continue;
+        }
+        std::printf("    %-38s %10.3f %10.3f\n", kNames[row], cpu, wall);
+        if (row < spin) {
+            cpu_sum += cpu;
+            wall_sum += wall;
+        }
+    }
+    std::printf("    %-38s %10.3f %10.3f\n", "a whole frame, wait included", cpu_sum, wall_sum);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--frames=", 9) == 0) {
+            frames = std::max(1, std::atoi(argv[i] + 9));
+        } else {
+            std::fprintf(stderr, "usage: quarnex_parts [--frames=N]\n");
+            return 2;
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    try {
+        Parts parts;
+        quarnex::Game game{{.seed = 4242, .part_done = [&](FramePart p) {
+                                parts.mark(static_cast<int>(p));
+                            }}};
+        kit::FrameClock clock(kit::FPS);
+        std::vector<std::uint32_t> copy(static_cast<std::size_t>(quarnex::SCREEN_WIDTH) *
+                                        quarnex::SCREEN_HEIGHT);
+        const auto run = [&](const char* scene, auto events_of) {
+            parts.clear();
+            for (int n = -30; n < frames; ++n) {  // 30 frames to settle first
+                if (n == 0) {
+                    parts.clear();
+                }
+                parts.begin();
+                clock.wait();
+                parts.mark(wait);
+                parts.add_wall(spin, clock.last_spin());
+                const std::vector<kit::Event> events = events_of(n);
+                game.step(events);
+                parts.begin();
+                kit::write_pixels(game.screen(), SDL_PIXELFORMAT_RGB888, copy.data(),
+                                  quarnex::SCREEN_WIDTH * 4, quarnex::SCREEN_WIDTH,
+                                  quarnex::SCREEN_HEIGHT);
+                parts.mark(convert);
+            }
+            print(scene, parts, frames);
+        };
+        std::printf("Each part of a frame on this display, mean of %d frames\n", frames);
+        run("title", [](int) { return std::vector<kit::Event>{}; });
+        game.step(std::vector<kit::Event>{kit::Event::key_down(kit::Key::Space)});
+        run("playing, cannon sweeping and firing", [&](int n) {
+            kit::KeyState keys;
+            keys.set((n / 60) % 2 ? kit::Key::Left : kit::Key::Right, true);
+            game.set_held_keys(keys);
+            return n % 20 == 0 ? std::vector<kit::Event>{kit::Event::key_down(kit::Key::Space)}
+                               : std::vector<kit::Event>{};
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarnex_parts: %s\n", e.what());
+        return 1;
+    }
+}
