@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench/stats.h"
 #include "kit/clock.h"
 #include "kit/frame_loop.h"
 #include "kit/window_pixels.h"
@@ -39,10 +40,16 @@ std::uint64_t read_ns(clockid_t clock) {
 
 // Rows of the table, in frame order; the last four are not the game's parts.
 enum Row { rules, fill, starfield, sprites, texts, scanlines, present, wait, spin, convert, rows };
-constexpr std::array<const char*, rows> kNames = {
-    "events and rules",  "fill",          "starfield",      "sprites",
-    "texts",             "scanlines",     "present",        "clock: wait (sleep and spin)",
-    "clock: of it, spin", "conversion, if the frame were copied"};
+constexpr std::array<const char*, rows> kNames = {"events and rules",
+                                                  "fill",
+                                                  "starfield",
+                                                  "sprites",
+                                                  "texts",
+                                                  "scanlines",
+                                                  "present",
+                                                  "clock: wait (sleep and spin)",
+                                                  "clock: of it, spin",
+                                                  "conversion, if the frame were copied"};
 
 struct Spent {
     std::uint64_t cpu = 0;
@@ -109,9 +116,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     try {
         Parts parts;
-        quarnex::Game game{{.seed = 4242, .part_done = [&](FramePart p) {
-                                parts.mark(static_cast<int>(p));
-                            }}};
+        quarnex::Game game{
+            {.seed = 4242, .part_done = [&](FramePart p) { parts.mark(static_cast<int>(p)); }}};
         kit::FrameClock clock(kit::FPS);
         std::vector<std::uint32_t> copy(static_cast<std::size_t>(quarnex::SCREEN_WIDTH) *
                                         quarnex::SCREEN_HEIGHT);
@@ -134,8 +140,11 @@ int main(int argc, char** argv) {
                 parts.mark(convert);
             }
             print(scene, parts, frames);
+            std::fflush(stdout);
         };
-        std::printf("Each part of a frame on this display, mean of %d frames\n", frames);
+        std::printf("Each part of a frame on display %s, mean of %d frames (load average %s)\n",
+                    std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(none)", frames,
+                    bench::load_average().c_str());
         run("title", [](int) { return std::vector<kit::Event>{}; });
         game.step(std::vector<kit::Event>{kit::Event::key_down(kit::Key::Space)});
         run("playing, cannon sweeping and firing", [&](int n) {

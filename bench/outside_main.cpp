@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/against_floor.h"
 #include "bench/outside.h"
 #include "bench/outside_windows.h"
 #include "bench/stats.h"
@@ -244,6 +245,9 @@ bool print_beside_busy(const std::string& game, const std::string& floor, int bu
     print_table(columns, rows, met, missed);
     std::printf("game beside %d busy: %d of %d targets met (load average now %s)\n", busy, met[0],
                 met[0] + missed[0], load_average().c_str());
+    std::printf("\n");
+    outside::print_against_floor("beside " + std::to_string(busy) + " busy, both granted",
+                                 columns[0].figures, columns[2].figures, false);
     return true;
 }
 
@@ -371,6 +375,12 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("(load average now %s)\n", load_average().c_str());
+    // Beside the floor of the same run: the game against a bare present.
+    for (std::size_t i = 0; i + 1 < columns.size(); i += 2) {
+        std::printf("\n");
+        outside::print_against_floor(columns[i].label + " against " + columns[i + 1].label,
+                                     columns[i].figures, columns[i + 1].figures, true);
+    }
     if (busy >= 0 && !print_beside_busy(game, floor, busy, settings)) {
         return 1;
     }

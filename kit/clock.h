@@ -51,9 +51,9 @@ class FrameClock {
     Timer timer_;
     int fps_;
     std::uint64_t period_;
-    std::uint64_t ceiling_;  // the most a margin grows, however late the wake-ups
+    std::uint64_t ceiling_;       // the most a margin grows, however late the wake-ups
     std::uint64_t allowed_late_;  // how late a wake-up may be and still be on time
-    std::uint64_t margin_;   // how far short of the deadline the sleep ends
+    std::uint64_t margin_;        // how far short of the deadline the sleep ends
     std::uint64_t last_end_ = 0;
     std::uint64_t last_spin_ = 0;
     bool started_ = false;

@@ -68,7 +68,7 @@ done
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNEX_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$jobs" \
-  --target quarnex quarnex_bench quarnex_outside quarnex_floor present_stamps
+  --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps
 
 if [ "$headless" = 1 ]; then
   echo "== Headless, in-process (dummy drivers)"
@@ -150,6 +150,10 @@ outside_log="$runtime/outside.log"
   --wayland-display="$runtime/bench" --wayland-window="$compositor" \
   ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"} \
   ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log"
+
+echo
+echo "== Inside the game's process on the same X server: each part of a frame"
+"$bin/bench/quarnex_parts"
 
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   scripts/install-deps.sh cross-web

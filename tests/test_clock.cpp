@@ -134,7 +134,8 @@ TEST(FrameClock, EveryWaitSleepsALateFrameWithoutWaiting) {
 // its wake-ups need, and rare outliers are not chased.
 TEST(FrameClock, SpinsOnlyTheMarginItsWakeUpsNeed) {
     constexpr std::uint64_t kAllowed = 150'000;
-    constexpr std::uint64_t kTolerance = 200'000;  // how late a frame still counts from its deadline
+    constexpr std::uint64_t kTolerance =
+        200'000;  // how late a frame still counts from its deadline
     struct Case {
         std::string machine;
         std::vector<std::uint64_t> oversleeps;
