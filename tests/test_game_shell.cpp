@@ -151,3 +151,18 @@ TEST_F(GameTest, PlayingFrameShowsTheHudAndScanlines) {
         EXPECT_EQ(screen.get_at(x, 596), (kit::Color{10, 10, 20, 255}));
     }
 }
+
+// Whoever times a frame's parts is told each as it ends, in the frame's
+// order; the sprites only while playing, as only then are they drawn.
+TEST(GameShell, TellsEachPartOfAFrameAsItEnds) {
+    std::vector<FramePart> told;
+    Game game{{.seed = 5, .part_done = [&](FramePart p) { told.push_back(p); }}};
+    game.step();
+    using enum FramePart;
+    EXPECT_EQ(told, (std::vector{rules, fill, starfield, texts, scanlines, present}));
+    told.clear();
+    const std::vector<Event> space{Event::key_down(Key::Space)};
+    game.step(space);
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(told, (std::vector{rules, fill, starfield, sprites, texts, scanlines, present}));
+}
