@@ -172,7 +172,7 @@ void BM_PlayingWave1(benchmark::State& state) {
             for (const auto& b : game.player_bullets.sprites()) {
                 b->kill();
             }
-            game.lives = STARTING_LIVES;
+            game.lives = quarnex::STARTING_LIVES;
             if (game.state != quarnex::STATE_PLAYING || game.aliens.size() != 55 ||
                 lowest_alien(game) >= 330) {
                 start_game(game);
@@ -200,7 +200,7 @@ void lay_busy_scene(Game& game) {
         game.reset_level();
         game.move_timer = move_timer;  // keep the march beating at its pace
     }
-    game.lives = STARTING_LIVES;
+    game.lives = quarnex::STARTING_LIVES;
     for (const auto& b : game.player_bullets.sprites()) {
         b->kill();
     }
