@@ -95,7 +95,12 @@ void Surface::fill_span(int y, int x0, int x1, Color c) {
 
 namespace {
 
-// Standard "over" blend in 8-bit integer arithmetic.
+// Standard "over" blend in 8-bit integer arithmetic: each channel
+// (sc * sa + dc * (255 - sa) + 127) / 255, and alpha, where the target keeps
+// one, sa + (da * (255 - sa) + 127) / 255, which is the same sum with 255 for
+// the source's own. Two channels go through each 32-bit multiply, 16 bits
+// apart: a lane's sum stays under 65153, so none spills into the next, and
+// x / 255 is (x + 1 + (x >> 8)) >> 8 for every x below 65535.
 template <bool dst_alpha>
 inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t sa = s >> 24;
@@ -106,16 +111,19 @@ inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
         return d;
     }
     const std::uint32_t inv = 255 - sa;
-    auto mix = [&](int shift) {
-        std::uint32_t sc = (s >> shift) & 0xFF;
-        std::uint32_t dc = (d >> shift) & 0xFF;
-        return ((sc * sa + dc * inv + 127) / 255) << shift;
+    constexpr std::uint32_t kLanes = 0x00FF00FFu;
+    const auto mix = [&](std::uint32_t sc, std::uint32_t dc) {
+        const std::uint32_t x = sc * sa + dc * inv + 0x007F007Fu;
+        return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes;
     };
-    std::uint32_t a = 255;
+    const std::uint32_t red_blue = mix(s & kLanes, d & kLanes);
     if constexpr (dst_alpha) {
-        a = sa + ((d >> 24) * inv + 127) / 255;
+        const std::uint32_t alpha_green = mix(0x00FF0000u | ((s >> 8) & 0xFFu), (d >> 8) & kLanes);
+        return (alpha_green << 8) | red_blue;
+    } else {
+        const std::uint32_t green = mix((s >> 8) & 0xFFu, (d >> 8) & 0xFFu);
+        return 0xFF000000u | (green << 8) | red_blue;
     }
-    return (a << 24) | mix(16) | mix(8) | mix(0);
 }
 
 // Sprites and texts are mostly fully transparent or fully opaque: look at
