@@ -6,4 +6,25 @@ set(QUARNEX_SHELL ${CMAKE_CURRENT_SOURCE_DIR}/data/web/shell.html)
 set_target_properties(quarnex PROPERTIES SUFFIX .html LINK_DEPENDS "${QUARNEX_SHELL}")
 target_link_options(quarnex PRIVATE "SHELL:--shell-file ${QUARNEX_SHELL}" -sMINIFY_HTML=0
   -sENVIRONMENT=web)
-quarnex_web_fonts(quarnex --preload-file)
+# The faces the page loads are cut down to printable ASCII, every character
+# the game draws, with their hinting, kerning and names kept: a quarter of
+# their bytes, and each glyph drawn as before (the page's checks compare its
+# title's pixels with the Linux build's, drawn from the whole faces). The
+# tests under Node carry the whole faces.
+find_program(QUARNEX_PYFTSUBSET pyftsubset REQUIRED)
+set(QUARNEX_PAGE_FONTS)
+foreach(font ${QUARNEX_WEB_FONTS})
+  get_filename_component(name ${font} NAME)
+  set(cut ${CMAKE_BINARY_DIR}/page-fonts/${name})
+  add_custom_command(OUTPUT ${cut}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page-fonts
+    COMMAND ${QUARNEX_PYFTSUBSET} ${font} --unicodes=U+0020-007E --legacy-kern
+      --drop-tables=FFTM --name-IDs=* --name-languages=* --name-legacy --layout-features=*
+      --notdef-outline --output-file=${cut}
+    DEPENDS ${font} VERBATIM)
+  list(APPEND QUARNEX_PAGE_FONTS ${cut})
+  target_link_options(quarnex PRIVATE "SHELL:--preload-file ${cut}@/fonts/${name}")
+endforeach()
+add_custom_target(quarnex_page_fonts DEPENDS ${QUARNEX_PAGE_FONTS})
+add_dependencies(quarnex quarnex_page_fonts)
+set_property(TARGET quarnex APPEND PROPERTY LINK_DEPENDS ${QUARNEX_PAGE_FONTS})

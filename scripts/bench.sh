@@ -31,10 +31,11 @@
 #
 # Where the page has been built (build/package-web, by scripts/cross.sh web),
 # or with --web, which builds it, the page is served from its unpacked zip and
-# measured in headless Chromium after the Linux build (bench/page.py, about a
-# minute): its first frame, the game's time per frame inside it beside the
-# Linux build's own time in a frame measured above, its pacing and its
-# transfer.
+# measured in headless Chromium after the Linux build (bench/page.py, about
+# two minutes): its first frame, the game's time per frame inside it beside
+# the Linux build's own time in a frame measured above, its pacing and its
+# transfer; then the same under Chromium's CPU throttling at 4x and 6x, and
+# its first frame over an emulated Fast 4G connection, served gzipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test

@@ -51,10 +51,11 @@ cross_windows_packages=(
 # over its DevTools pipe, and so do Firefox ESR (over WebDriver BiDi) and
 # WebKitGTK's MiniBrowser (through WebKitWebDriver), with a PulseAudio of the
 # checks' own for their sound. The faces the page ships are
-# fonts-liberation's.
+# fonts-liberation's, cut to the characters the game draws by fonttools'
+# pyftsubset.
 cross_web_packages=(
   emscripten nodejs dpkg-dev xz-utils zip unzip chromium
-  firefox-esr webkit2gtk-driver pulseaudio
+  firefox-esr webkit2gtk-driver pulseaudio fonttools
 )
 
 wanted=("${run_packages[@]}")

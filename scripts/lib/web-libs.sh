@@ -37,6 +37,24 @@ list(APPEND CMAKE_FIND_ROOT_PATH $root)
 set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=$work=. -ffile-prefix-map=$root=.")
 TOOLCHAIN
 
+# Only the FreeType modules the page's two TrueType faces need: the TrueType
+# driver (its hinting included), the SFNT tables and the smooth renderer.
+# FreeType's own ftmodule.h lists every module, and each one listed is linked.
+cat >"$ft_dir/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+
+# Built for size (the page's bytes are what a player waits for), and without
+# the parts of SDL the page never asks for: joysticks, haptics, sensors,
+# power, the 2D renderer (the page draws its frames itself), locales,
+# opening URLs and files' paths. What they called in turn goes too, the C
+# library's iconv with its tables for every charset among it. Each setting
+# is one library's; CMake says the others ignore it.
 libs_build_all "$work/toolchain.cmake" -DBUILD_SHARED_LIBS=OFF \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF
 libs_finish
