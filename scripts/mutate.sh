@@ -73,6 +73,11 @@ while IFS= read -r -d '' f; do
         cp "$f" "$src/$f"
     fi
 done < <(git ls-files -z --cached --others --exclude-standard)
+# A file the tree no longer holds (moved or removed since the copy was made)
+# goes from the copy too, or the build would still take it.
+while IFS= read -r -d '' f; do
+    [ -e "$f" ] || rm "$src/$f"
+done < <(cd "$src" && find . -type f -printf '%P\0')
 
 (cd "$src" && cmake -S . -B "$bld" "${configure[@]}" >/dev/null)
 started=$SECONDS
