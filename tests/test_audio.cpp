@@ -339,14 +339,23 @@ TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
     std::fflush(stdout);
     FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
+    const auto logged = [log] {
+        std::rewind(log);
+        char text[512] = {};
+        const std::size_t n = std::fread(text, 1, sizeof(text) - 1, log);
+        return std::string(text, n);
+    };
     const int console = dup(1);
     ASSERT_GE(console, 0);
     ASSERT_EQ(std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16), 0);  // as for a pipe
     ASSERT_GE(dup2(fileno(log), 1), 0);
-    // Whether the file now stands behind standard output: under Node the C
-    // library's output goes to the console by a way of its own.
-    const std::string probe = "-\n";
-    const bool redirected = write(1, probe.data(), probe.size()) == 2;
+    // Whether the file now stands behind standard output (under Node the C
+    // library's output goes to the console by a way of its own), and whether
+    // the C library holds back what is written there until it is flushed, as
+    // asked: only then can a line left unflushed be seen.
+    const bool redirected = write(1, "-\n", 2) == 2;
+    std::fputs("+\n", stdout);
+    const bool held_back = logged() == "-\n";
     kit::Random rng(5);
     std::string reason;
     {
@@ -357,15 +366,12 @@ TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
         dup2(console, 1);
         close(console);
     }
-    std::rewind(log);
-    char text[512] = {};
-    const std::size_t n = std::fread(text, 1, sizeof(text) - 1, log);
+    const std::string out = logged();
     std::fclose(log);
-    const std::string out(text, n);
-    if (!redirected || out.rfind(probe, 0) != 0) {
-        GTEST_SKIP() << "standard output cannot be sent to a file here";
+    if (!redirected || !held_back) {
+        GTEST_SKIP() << "standard output is not held back in a file here: '" << out << "'";
     }
-    EXPECT_EQ(out, probe + "Audio Initialization Failed: " + reason + "\n");
+    EXPECT_EQ(out, "-\n+\nAudio Initialization Failed: " + reason + "\n");
 }
 
 // The mixer's output buffer is 1,024 sample frames, 23 ms at 44,100 Hz: a
