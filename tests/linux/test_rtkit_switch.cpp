@@ -209,8 +209,11 @@ struct Scripted {
     kit::RtkitSwitch rtkit;
 };
 
-// On the steady clock, as the game runs it: the spacing is waited out in
-// real time (a lower bound, which a busy machine only lengthens).
+// On the steady clock, as the game runs it: the spacing from the grant that
+// made the switch is waited out in real time. Only a lower bound from a time
+// before the switch was made, which a busy machine can only lengthen; the
+// spacing after each ask is pinned on scripted time below, where the time the
+// switch read is known.
 TEST(RtkitSwitch, OnTheSteadyClockItAsksBackNoSoonerThanItsSpacing) {
     Calls calls;
     const auto spacing = 300ms;
@@ -223,9 +226,6 @@ TEST(RtkitSwitch, OnTheSteadyClockItAsksBackNoSoonerThanItsSpacing) {
     EXPECT_GE(calls.time(1) - made, spacing);
     EXPECT_TRUE(rtkit.send(false));
     ASSERT_TRUE(calls.reach("LAL"));
-    EXPECT_TRUE(rtkit.send(true));
-    ASSERT_TRUE(calls.reach("LALA"));
-    EXPECT_GE(calls.time(3) - calls.time(1), spacing);
 }
 
 // Waits out the spacing from the grant that made the switch, which counts as
