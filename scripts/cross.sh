@@ -18,8 +18,9 @@
 #            twice over to see them come out the same;
 #   web      tests under Node, and builds the page's zip in build/package-web
 #            and checks it, served from a fresh folder, in headless Chromium
-#            beside the Linux game's title (scripts/check-web-package.sh),
-#            twice over to see it come out the same.
+#            beside the Linux game's title and in Firefox ESR and WebKitGTK's
+#            MiniBrowser (scripts/check-web-package.sh), twice over to see it
+#            come out the same.
 # Each stage's time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."

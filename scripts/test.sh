@@ -20,7 +20,7 @@ stage_list=(
   "fuzz     the game's frames fuzzed for 30 s (scripts/fuzz.sh 30)"
   "arm64    cross-built for arm64, every test under qemu-user, the arm64 package checked (scripts/cross.sh arm64)"
   "windows  cross-built for 64-bit Windows, every test under Wine, the zip and the installer checked (scripts/cross.sh windows)"
-  "web      the page built with Emscripten, every portable test under Node, its zip played in headless Chromium (scripts/cross.sh web)"
+  "web      the page built with Emscripten, every portable test under Node, its zip played in headless Chromium, Firefox ESR and WebKitGTK's MiniBrowser (scripts/cross.sh web)"
 )
 stage_names=()
 for entry in "${stage_list[@]}"; do stage_names+=("${entry%% *}"); done
