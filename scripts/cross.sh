@@ -45,16 +45,16 @@ package_web() {
 }
 
 . scripts/lib/stages.sh
-stages_start "cross $target"
+stages_start "cross $target_system"
 scripts/install-deps.sh "$target_deps"
 stage installed
 target_libraries
 stage libraries
-build="build/cross-$target"
+build="build/cross-$target_system"
 cmake -S . -B "$build" "${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 stage built
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 stage "tested under $target_runner"
-"package_$target"
+"package_$target_system"
 stage "packaged, checked and rebuilt the same"

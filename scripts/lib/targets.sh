@@ -3,10 +3,10 @@
 #
 #   target_setup arm64|windows|web
 #
-# sets target_deps (the scripts/install-deps.sh mode that installs what the
-# build needs), target_runner (what runs its programs here) and target_cmake
-# (the configure arguments: its toolchain file); fails on another name. After
-# the install,
+# sets target_system (the name), target_deps (the scripts/install-deps.sh mode
+# that installs what the build needs), target_runner (what runs its programs
+# here) and target_cmake (the configure arguments: its toolchain file); fails
+# on another name. After the install,
 #
 #   target_libraries
 #
@@ -16,8 +16,8 @@
 # takes Debian's own arm64 packages (multiarch), which need nothing more.
 
 target_setup() {
-  target="$1"
-  case "$target" in
+  target_system="$1"
+  case "$target_system" in
     arm64)
       . scripts/lib/arch.sh
       arch_setup arm64 || return 1
@@ -41,7 +41,7 @@ target_setup() {
       target_cmake=(--toolchain cmake/wasm32-emscripten.cmake)
       ;;
     *)
-      echo "no such system: '$target' (arm64, windows or web)" >&2
+      echo "no such system: '$target_system' (arm64, windows or web)" >&2
       return 1
       ;;
   esac
@@ -49,8 +49,8 @@ target_setup() {
 
 target_libraries() {
   local libs gtest
-  [ "$target" != arm64 ] || return 0
-  libs="$("scripts/lib/$target-libs.sh" | tail -n1)"
-  gtest="$(scripts/lib/cross-gtest.sh "$target" | tail -n1)"
+  [ "$target_system" != arm64 ] || return 0
+  libs="$("scripts/lib/$target_system-libs.sh" | tail -n1)"
+  gtest="$(scripts/lib/cross-gtest.sh "$target_system" | tail -n1)"
   target_cmake+=(-DCMAKE_PREFIX_PATH="$libs;$gtest")
 }
