@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/frame_pacer.h"
+#include "kit/random.h"
 
 namespace {
 
@@ -110,19 +111,20 @@ TEST(FramePacer, AnOfferBeforeTheLeadRunsNothing) {
     EXPECT_EQ(pacer.frames_due(2200), 1);  // next due 2200, as the deadlines go on
 }
 
-// A late offer runs its frame, and the next deadline stays where it was; more
-// than a whole frame late (a stall), the deadlines start afresh from it.
+// A late offer runs its frame, and the next deadline stays where it was; a
+// gap since the previous offer over a period and the lead beyond the
+// display's own (a stall), and the deadlines start afresh from it.
 TEST(FramePacer, LateOffersKeepTheDeadlinesAndStallsRestartThem) {
     kit::FramePacer pacer(60, kFrequency);
     EXPECT_EQ(pacer.frames_due(0), 1);
     EXPECT_EQ(pacer.frames_due(900), 1);   // 300 late: next due 1200
     EXPECT_EQ(pacer.frames_due(1130), 1);  // within the lead of 1200
     EXPECT_EQ(pacer.restarts(), 0u);       // the first offer starts, it restarts nothing
-    EXPECT_EQ(pacer.frames_due(3000), 1);  // 1,200 late: afresh, next due 3600
+    EXPECT_EQ(pacer.frames_due(3000), 1);  // 1,870 after 1130: afresh, next due 3600
     EXPECT_EQ(pacer.restarts(), 1u);
     EXPECT_EQ(pacer.frames_due(3500), 0);
     EXPECT_EQ(pacer.frames_due(3600), 1);
-    EXPECT_EQ(pacer.frames_due(4800), 2);  // a whole period late, and no more: caught up
+    EXPECT_EQ(pacer.frames_due(4800), 2);  // a whole period late: caught up
     EXPECT_EQ(pacer.restarts(), 1u);
 }
 
@@ -136,6 +138,153 @@ TEST(FramePacer, AHiddenTabIsNotMadeUpWithABurst) {
     const Tally after = offer(pacer, every(kPeriod, shown, shown + 60 * kPeriod));
     EXPECT_EQ(after.frames, 60);
     EXPECT_EQ(after.most_in_one_offer, 1);
+}
+
+// Displays of every common rate whose offers come late by up to `jitter`
+// ticks each (a browser's animation frames start a little after the
+// display's refresh, by as much as it is busy): from the first offer at 0 to
+// the last at exactly 10 s, each of the 601 deadlines 0, 600, ..., 360,000
+// runs its one frame, with no restart, and no offer runs more than two.
+struct Jittery {
+    const char* name;
+    int hertz;
+    int jitter;  // ticks, 36 to a millisecond
+};
+
+class FramePacerJitter : public testing::TestWithParam<Jittery> {};
+
+TEST_P(FramePacerJitter, EveryDeadlineGetsItsFrame) {
+    const Jittery d = GetParam();
+    kit::Random random(static_cast<std::uint64_t>(d.hertz * 1000 + d.jitter));
+    std::vector<std::uint64_t> times;
+    const int offers = d.hertz * 10;
+    for (int k = 0; k <= offers; ++k) {
+        const std::uint64_t on_time =
+            static_cast<std::uint64_t>(k) * kFrequency / static_cast<std::uint64_t>(d.hertz);
+        const bool end = k == 0 || k == offers;
+        times.push_back(on_time +
+                        static_cast<std::uint64_t>(end ? 0 : random.randint(0, d.jitter)));
+    }
+    kit::FramePacer pacer(60, kFrequency);
+    const Tally t = offer(pacer, times);
+    EXPECT_EQ(t.frames, 601);
+    EXPECT_EQ(pacer.restarts(), 0u);
+    EXPECT_LE(t.most_in_one_offer, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FramePacerJitter,
+    testing::Values(Jittery{"at30Hz", 30, 0}, Jittery{"at30HzJitter05ms", 30, 18},
+                    Jittery{"at30HzJitter4ms", 30, 144}, Jittery{"at50Hz", 50, 0},
+                    Jittery{"at50HzJitter2ms", 50, 72}, Jittery{"at60HzJitter4ms", 60, 144},
+                    Jittery{"at75HzJitter2ms", 75, 72}, Jittery{"at120HzJitter1ms", 120, 36},
+                    Jittery{"at144HzJitter05ms", 144, 18}, Jittery{"at144HzJitter3ms", 144, 108}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At 30 Hz each offer owes two frames, the one due a period before it and its
+// own; one that comes a little later than two periods after the last is no
+// stall, and runs both.
+TEST(FramePacer, ThirtyHertzOffersRunTwoFramesEachAndALateOneIsNoStall) {
+    kit::FramePacer pacer(60, kFrequency);
+    const Tally steady = offer(pacer, every(1200, 0, 12'000));
+    EXPECT_EQ(steady.per_offer, (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    // Due at 10,800 and 11,400; then 12,000 and 12,600, and so on.
+    EXPECT_EQ(pacer.frames_due(12'000 + 30), 2);
+    EXPECT_EQ(pacer.frames_due(13'200), 2);
+    EXPECT_EQ(pacer.restarts(), 0u);
+}
+
+// A display that skips every sixth refresh of 60 (a browser holding back its
+// animation frames to 50 a second): the offer after a skipped one runs the
+// frame skipped too, and none is lost.
+TEST(FramePacer, ADisplaySkippingEverySixthRefreshLosesNoFrame) {
+    std::vector<std::uint64_t> times;
+    for (std::uint64_t k = 0; k <= 600; ++k) {
+        if (k % 6 != 5) {
+            times.push_back(k * kPeriod);
+        }
+    }
+    kit::FramePacer pacer(60, kFrequency);
+    const Tally t = offer(pacer, times);
+    EXPECT_EQ(times.size(), 501u);
+    EXPECT_EQ(t.frames, 601);
+    EXPECT_EQ(pacer.restarts(), 0u);
+    EXPECT_EQ(std::count(t.per_offer.begin(), t.per_offer.end(), 2), 100);
+}
+
+// At 60 Hz, the display's gaps are a period: a stall is a gap over two
+// periods and the lead (1,275 ticks). An offer between one period and a
+// period and the lead past the deadline it owes runs that frame and the next.
+TEST(FramePacer, TheStallLineAtSixtyHertz) {
+    const auto steady = [] {
+        kit::FramePacer pacer(60, kFrequency);
+        offer(pacer, every(kPeriod, 0, 10 * kPeriod));  // deadlines through 5,400
+        return pacer;
+    };
+    kit::FramePacer late = steady();
+    // Owes 6,000; comes 640 after it, 40 past a period.
+    EXPECT_EQ(late.frames_due(6'640), 2);  // 6,000 and 6,600; next due 7,200
+    EXPECT_EQ(late.frames_due(7'200), 1);
+    EXPECT_EQ(late.frames_due(7'800), 1);
+    EXPECT_EQ(late.restarts(), 0u);
+
+    kit::FramePacer at_the_line = steady();
+    EXPECT_EQ(at_the_line.frames_due(5'400 + 1'275), 2);  // 6,000 and 6,600
+    EXPECT_EQ(at_the_line.restarts(), 0u);
+
+    kit::FramePacer over = steady();
+    EXPECT_EQ(over.frames_due(5'400 + 1'276), 1);  // afresh: next due 7,276
+    EXPECT_EQ(over.restarts(), 1u);
+    EXPECT_EQ(over.frames_due(7'200), 0);  // 76 early
+    EXPECT_EQ(over.frames_due(7'201), 1);  // 75 early: within the lead
+}
+
+// Each stall is counted, and none is made up with a burst.
+TEST(FramePacer, EveryStallCountsARestart) {
+    kit::FramePacer pacer(60, kFrequency);
+    std::uint64_t now = 0;
+    int frames = 0;
+    for (int stall = 0; stall < 3; ++stall) {
+        for (int k = 0; k < 20; ++k, now += kPeriod) {
+            frames += pacer.frames_due(now);
+        }
+        now += 3 * kFrequency / 10;  // 300 ms with no offer
+    }
+    EXPECT_EQ(pacer.restarts(), 2u);
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(pacer.frames_due(now), 1);
+    EXPECT_EQ(pacer.restarts(), 3u);
+}
+
+// A stall's own gap is not taken for the display's: a second stall soon
+// after the first is one too, and runs one frame, not the three its gap
+// would hold.
+TEST(FramePacer, AStallDoesNotExcuseTheNext) {
+    kit::FramePacer pacer(60, kFrequency);
+    offer(pacer, every(kPeriod, 0, 10 * kPeriod));             // through 5,400
+    EXPECT_EQ(pacer.frames_due(5'400 + 1'500), 1);             // 6,900: afresh
+    offer(pacer, every(kPeriod, 7'500, 7'500 + 3 * kPeriod));  // through 8,700
+    EXPECT_EQ(pacer.frames_due(8'700 + 1'500), 1);
+    EXPECT_EQ(pacer.restarts(), 2u);
+}
+
+// A clock of whole milliseconds, where a period is 16 2/3 ticks: the
+// deadlines fall at 0, 16, 33, 50, 66, ... ms, a period apart on the mean,
+// and a 60 Hz display's offers at those same milliseconds run one frame each,
+// 601 from 0 to 10,000 ms; a 30 Hz display's, two each.
+TEST(FramePacer, APeriodOfNoWholeNumberOfTicks) {
+    for (const std::uint64_t hertz : {60, 30}) {
+        SCOPED_TRACE(hertz);
+        std::vector<std::uint64_t> times;
+        for (std::uint64_t k = 0; k <= 10 * hertz; ++k) {
+            times.push_back(k * 1000 / hertz);
+        }
+        kit::FramePacer pacer(60, 1000);
+        const Tally t = offer(pacer, times);
+        EXPECT_EQ(t.frames, 601);
+        EXPECT_EQ(pacer.restarts(), 0u);
+        EXPECT_EQ(t.most_in_one_offer, hertz == 60 ? 1 : 2);
+    }
 }
 
 }  // namespace
