@@ -8,6 +8,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/web/README.txt.in
   ${CMAKE_BINARY_DIR}/web/README.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/web/README.txt DESTINATION .)
 install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/data/web/serve.py DESTINATION .)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/web/manifest.webmanifest ${QUARNEX_WEB_ICONS}
+  DESTINATION .)
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/copyright DESTINATION licenses/quarnex)
 # The four libraries' own texts and Debian's copyright files, which

@@ -9,6 +9,10 @@ namespace {
 // period (2.1 ms at 60 FPS), well under the interval of the fastest displays
 // (4.2 ms at 240 Hz) so no deadline gets two frames.
 constexpr std::uint64_t kLeadShare = 8;
+// How far past the display's own long gaps and a period an offer may come
+// before it is taken for a stall: a quarter of a period (4.2 ms at 60 FPS),
+// for the lateness of a browser's callbacks on a busy page.
+constexpr std::uint64_t kSlackShare = 4;
 // The longest gap taken as a display's own: three periods (a 20 Hz display).
 // Past it every offer is a stall, so even a run of stalls, as a browser that
 // throttles a hidden tab gives, makes up no more than a few frames at once.
@@ -20,7 +24,8 @@ FramePacer::FramePacer(int fps, std::uint64_t frequency)
     : fps_(static_cast<std::uint64_t>(fps)),
       frequency_(frequency),
       period_((frequency + fps_ / 2) / fps_),
-      lead_(period_ / kLeadShare) {}
+      lead_(period_ / kLeadShare),
+      slack_(period_ / kSlackShare) {}
 
 std::uint64_t FramePacer::usual_gap() const {
     const std::uint64_t longest = kLongestUsualGap * period_;
@@ -47,7 +52,7 @@ int FramePacer::frames_due(std::uint64_t now) {
         return 1;
     }
     const std::uint64_t gap = now > last_offer_ ? now - last_offer_ : 0;
-    const bool stall = gap > usual_gap() + period_ + lead_;
+    const bool stall = gap > usual_gap() + period_ + slack_;
     gaps_[gaps_seen_ % kGaps] = gap;
     ++gaps_seen_;
     last_offer_ = now;

@@ -19,12 +19,12 @@ namespace kit {
 //
 // An offer that comes after a stall (a hidden tab, a page kept busy) runs one
 // frame and starts the deadlines afresh from it: what was missed is not made
-// up. A stall is a gap since the previous offer longer than a period, and the
-// lead, beyond the display's own long gaps: the second longest of its recent
-// gaps (the longest may be a stall itself), never taken as under a period
-// nor over three. So a 30 Hz display's offers, two periods apart and some a
-// little more, are no stalls, and a 60 Hz display that skips one refresh
-// loses no frame.
+// up. A stall is a gap since the previous offer longer than the display's
+// own long gaps by more than a period and a quarter. The display's long gap
+// is the second longest of its recent ones (the longest may be a stall
+// itself), never taken as under a period nor over three. So a 30 Hz
+// display's offers, two periods apart and some a little more, are no stalls,
+// and a 60 Hz display that skips a refresh now and then loses no frame.
 class FramePacer {
   public:
     // `frequency`: the clock's ticks per second.
@@ -38,7 +38,7 @@ class FramePacer {
     std::uint64_t restarts() const { return restarts_; }
 
   private:
-    static constexpr std::size_t kGaps = 8;
+    static constexpr std::size_t kGaps = 16;
 
     std::uint64_t deadline(std::uint64_t k) const { return start_ + k * frequency_ / fps_; }
     std::uint64_t usual_gap() const;
@@ -48,6 +48,7 @@ class FramePacer {
     std::uint64_t frequency_;
     std::uint64_t period_;
     std::uint64_t lead_;
+    std::uint64_t slack_;
     std::uint64_t start_ = 0;  // when the deadlines started
     std::uint64_t run_ = 0;    // deadlines run since then
     std::uint64_t last_offer_ = 0;

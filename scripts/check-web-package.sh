@@ -31,6 +31,7 @@ zip="$build/$folder-web.zip"
 
 # --- The zip's contents ---------------------------------------------------------
 files=(README.txt index.html quarnex.data quarnex.js quarnex.wasm serve.py
+    manifest.webmanifest icon-32.png apple-touch-icon.png icon-192.png icon-512.png
     licenses/SDL2/LICENSE.txt licenses/SDL2/copyright
     licenses/SDL2_mixer/LICENSE.txt licenses/SDL2_mixer/copyright
     licenses/SDL2_ttf/LICENSE.txt licenses/SDL2_ttf/copyright

@@ -195,13 +195,16 @@ TEST(FramePacer, ThirtyHertzOffersRunTwoFramesEachAndALateOneIsNoStall) {
 }
 
 // A display that skips every sixth refresh of 60 (a browser holding back its
-// animation frames to 50 a second): the offer after a skipped one runs the
-// frame skipped too, and none is lost.
+// animation frames to 50 a second), its offers up to 3 ms late: the offer
+// after a skipped one runs the frame skipped too, and none is lost.
 TEST(FramePacer, ADisplaySkippingEverySixthRefreshLosesNoFrame) {
+    kit::Random random(6);
     std::vector<std::uint64_t> times;
     for (std::uint64_t k = 0; k <= 600; ++k) {
         if (k % 6 != 5) {
-            times.push_back(k * kPeriod);
+            const bool end = k == 0 || k == 600;
+            times.push_back(k * kPeriod +
+                            static_cast<std::uint64_t>(end ? 0 : random.randint(0, 108)));
         }
     }
     kit::FramePacer pacer(60, kFrequency);
@@ -213,7 +216,7 @@ TEST(FramePacer, ADisplaySkippingEverySixthRefreshLosesNoFrame) {
 }
 
 // At 60 Hz, the display's gaps are a period: a stall is a gap over two
-// periods and the lead (1,275 ticks). An offer between one period and a
+// periods and a quarter (1,350 ticks). An offer between one period and a
 // period and the lead past the deadline it owes runs that frame and the next.
 TEST(FramePacer, TheStallLineAtSixtyHertz) {
     const auto steady = [] {
@@ -229,14 +232,14 @@ TEST(FramePacer, TheStallLineAtSixtyHertz) {
     EXPECT_EQ(late.restarts(), 0u);
 
     kit::FramePacer at_the_line = steady();
-    EXPECT_EQ(at_the_line.frames_due(5'400 + 1'275), 2);  // 6,000 and 6,600
+    EXPECT_EQ(at_the_line.frames_due(5'400 + 1'350), 2);  // 6,000 and 6,600
     EXPECT_EQ(at_the_line.restarts(), 0u);
 
     kit::FramePacer over = steady();
-    EXPECT_EQ(over.frames_due(5'400 + 1'276), 1);  // afresh: next due 7,276
+    EXPECT_EQ(over.frames_due(5'400 + 1'351), 1);  // afresh: next due 7,351
     EXPECT_EQ(over.restarts(), 1u);
-    EXPECT_EQ(over.frames_due(7'200), 0);  // 76 early
-    EXPECT_EQ(over.frames_due(7'201), 1);  // 75 early: within the lead
+    EXPECT_EQ(over.frames_due(7'275), 0);  // 76 early
+    EXPECT_EQ(over.frames_due(7'276), 1);  // 75 early: within the lead
 }
 
 // Each stall is counted, and none is made up with a burst.

@@ -11,7 +11,9 @@ def near(px, i, r, g, b):
     return abs(px[i] - r) <= 40 and abs(px[i + 1] - g) <= 40 and abs(px[i + 2] - b) <= 40
 
 
-def look(px, width, stride=3):
+def look(px, width, stride=3, column=None):
+    """The four numbers; with `column`, the shots counted are those above
+    that x, not above the cannon."""
     title = purple = 0
     green = []
     for i in range(0, len(px) - 2, stride):
@@ -29,7 +31,8 @@ def look(px, width, stride=3):
         xs = [x for x, y in green if y > low - 40]
         cannon = sum(xs) // len(xs)
         # The cannon is 35 rows high and green only in its lowest 25.
-        rows = sorted({y for x, y in green if abs(x - cannon) <= 8 and y < low - 30})
+        above = cannon if column is None else column
+        rows = sorted({y for x, y in green if abs(x - above) <= 8 and y < low - 30})
         runs = []
         for k, y in enumerate(rows):
             if k == 0 or y - rows[k - 1] > 4:

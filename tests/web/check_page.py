@@ -19,6 +19,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play  # noqa: E402
 from devtools import Browser, serve  # noqa: E402
+import check_touch  # noqa: E402
+from frame_gate import FRAME_GATE  # noqa: E402
 from frame_watch import FRAMES_RUN  # noqa: E402
 from screens import canvas_png  # noqa: E402
 
@@ -26,9 +28,12 @@ from screens import canvas_png  # noqa: E402
 class Page(play.Page):
     """One tab of the game's page, driven through Chromium's DevTools."""
 
-    def __init__(self, browser, url, width, height, keep):
+    def __init__(self, browser, url, width, height, keep, setup=None):
         self.tab = browser.new_tab(width, height)
         self.keep = keep
+        if setup:
+            setup(self.tab)
+        self.tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_GATE})
         self.tab.go(url)
 
     def js(self, expression):
@@ -57,6 +62,7 @@ def title_and_play(browser, url, linux, keep, checks):
         return
     play.title(page, linux, checks)
     play.start(page, checks)
+    check_touch.whole_canvas(page, checks)
     play.held_arrows(page, checks)
     play.held_space(page, checks)
     play.frame_rate(page, checks)
@@ -122,7 +128,8 @@ def hidden_for_a_while(browser, page, checks):
 
 
 def keys_and_scrolling(browser, url, keep, checks):
-    # A window smaller than the canvas, so that the page itself could scroll.
+    # A window smaller than the game's frame, where the page would scroll if
+    # it did not fit the canvas to it.
     page = Page(browser, url, 640, 480, keep)
     if not page.wait_frames(10, 30):
         checks.check(False, "the small page runs its frames")
@@ -143,8 +150,10 @@ def keys_and_scrolling(browser, url, keep, checks):
                 scrolled.append(f"{key!r} {'on the canvas' if focused else 'on the page'}: "
                                 f"{position}")
                 page.js("scrollTo(0, 0)")
-    checks.check(page.js("document.documentElement.scrollHeight > innerHeight"),
-                 "the page at 640x480 is taller than the window")
+    size = page.js("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                   " innerWidth, innerHeight]")
+    checks.check(size[0] <= size[2] and size[1] <= size[3],
+                 f"the page at 640x480, smaller than the game's frame, fits its window: {size}")
     checks.check(not scrolled, "Space and the arrows do not scroll the page, on the canvas "
                  "or off it" + ("" if not scrolled else ": " + "; ".join(scrolled)))
     page.js("document.getElementById('canvas').focus({preventScroll: true})")
@@ -161,7 +170,9 @@ def quit_on_title(browser, url, keep, checks):
     if not page.wait_frames(10, 30):
         checks.check(False, "the page runs its frames before Q")
         return
+    running = page.js(check_touch.PLATFORM)
     play.quit_on_title(page, checks)
+    check_touch.platform_down(running, page.js(check_touch.PLATFORM), "Q", checks)
     errors = page.tab.errors()
     checks.check(not errors, "no error when the game ends"
                  + ("" if not errors else ": " + " | ".join(errors[:5])))
@@ -229,18 +240,36 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--linux")
     parser.add_argument("--keep")
+    parser.add_argument("--only", help="the parts to run, by name, comma-separated")
     args = parser.parse_args()
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
     checks = play.Checks()
+    # Browsers ask for a player's input before a page's sound starts, and so
+    # does this one, as the touch checks need.
+    flags = ["--autoplay-policy=document-user-activation-required"]
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
-            Browser(os.path.join(work, "profile")) as browser:
+            Browser(os.path.join(work, "profile"), flags) as browser:
         print(f"check-page: {url}", flush=True)
-        title_and_play(browser, url, args.linux, args.keep, checks)
-        keys_and_scrolling(browser, url, args.keep, checks)
-        quit_on_title(browser, url, args.keep, checks)
-        without_audio(browser, url, args.keep, checks)
-        without_fonts(browser, url, checks)
+
+        def page(setup):
+            return Page(browser, url, 1000, 800, args.keep, setup)
+
+        parts = {
+            "play": lambda: title_and_play(browser, url, args.linux, args.keep, checks),
+            "touch": lambda: check_touch.touch_screens(browser, url, args.keep, page, checks),
+            "slow": lambda: check_touch.slow_displays(page, checks),
+            "keys": lambda: keys_and_scrolling(browser, url, args.keep, checks),
+            "quit": lambda: quit_on_title(browser, url, args.keep, checks),
+            "audio": lambda: without_audio(browser, url, args.keep, checks),
+            "fonts": lambda: without_fonts(browser, url, checks),
+        }
+        for name, run in parts.items():
+            if args.only and name not in args.only.split(","):
+                continue
+            begun = time.monotonic()
+            run()
+            print(f"  (check-page {name}: {time.monotonic() - begun:.1f} s)", flush=True)
         outside = browser.requests_outside(url)
         checks.check(not outside, "no request but for the page's own files"
                      + ("" if not outside else ": " + ", ".join(outside[:5])))

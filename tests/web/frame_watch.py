@@ -9,6 +9,7 @@ It keeps, in window.frameWatch:
                 so far (below)
     first       the page's time at the first of them
     longestGap  the longest time between two animation frames
+    offers      the animation frames it has seen
     restarts    the game's pacer's restarts (offers over a period late) since
                 the watch began
     stop        set to true to end the watch
@@ -30,7 +31,7 @@ FRAME_WATCH = """(() => {
   const count = () => read('frames');
   const restarts = () => read('restarts');
   const watch = window.frameWatch = {changes: [], first: null, longestGap: 0, stop: false,
-                                     restarts: 0};
+                                     restarts: 0, offers: 0};
   const restartsBefore = restarts();
   let seen = count();
   let last = null;
@@ -41,6 +42,7 @@ FRAME_WATCH = """(() => {
     const run = performance.now();
     const gap = last === null ? 0 : Math.max(stamp - last, run - lastRun);
     watch.longestGap = Math.max(watch.longestGap, gap);
+    ++watch.offers;
     last = stamp;
     lastRun = run;
     const restarted = restarts() - restartsBefore;

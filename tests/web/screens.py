@@ -29,6 +29,21 @@ def canvas_png(tab):
     return base64.b64decode(shot["data"])
 
 
+def canvas_rgb(tab):
+    """The canvas's own pixels, 800x600 whatever size the page shows it at,
+    as RGB bytes."""
+    data = tab.evaluate("""(() => {
+      const canvas = document.getElementById('canvas');
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < rgba.length; i += 4) {
+        text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+      }
+      return btoa(text);
+    })()""")
+    return base64.b64decode(data)
+
+
 def read_png(png, save=None):
     if save:
         with open(save, "wb") as f:
@@ -36,18 +51,20 @@ def read_png(png, save=None):
     return look(rgb(png), WIDTH)
 
 
-def lives_text(png):
+def lives_text(png=None, px=None):
     """The green pixels of the HUD's "LIVES:" line at the top right, as a set
-    of places."""
-    px = rgb(png)
+    of places, from a PNG or RGB bytes."""
+    px = px or rgb(png)
     return frozenset((x, y) for y in range(10, 48) for x in range(640, WIDTH)
                      if near(px, 3 * (y * WIDTH + x), 50, 255, 50))
 
 
-def life_lost(before, after):
-    """Whether the lives shown changed between two pictures. A new digit
-    moves about 30 of the line's 300 pixels; a star passing under a letter's
-    soft edge, one."""
+def life_lost(before, after, raw=False):
+    """Whether the lives shown changed between two pictures, PNGs or (raw)
+    RGB bytes. A new digit moves about 30 of the line's 300 pixels; a star
+    passing under a letter's soft edge, one."""
+    if raw:
+        return len(lives_text(px=before) ^ lives_text(px=after)) > 8
     return len(lives_text(before) ^ lives_text(after)) > 8
 
 

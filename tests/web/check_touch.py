@@ -1,0 +1,396 @@
+"""The page's checks on phones, tablets and screens of every size, in
+headless Chromium's mobile emulation with touch events from the DevTools
+protocol, and on displays slower than 60 Hz (check_page.py runs them).
+
+Every hold is made with the game frozen between the press and the release
+(frame_gate.py), so the game sees it for an exact number of frames, and the
+cannon's move is checked against its speed from the rules: 6 pixels a frame.
+"""
+import os
+import time
+
+from frame_gate import freeze, run_frames, thaw
+from frame_watch import FRAME_WATCH
+from screens import WIDTH, canvas_rgb, life_lost, look
+
+SPEED = 6  # the cannon's pixels a frame while an arrow is held
+
+# Width, height, device pixel ratio, touch.
+PHONE_UPRIGHT = (390, 844, 3, True)
+PHONE_SIDEWAYS = (844, 390, 3, True)
+TABLET_UPRIGHT = (768, 1024, 2, True)
+LAPTOP = (1366, 650, 1, False)
+MONITOR = (2560, 1440, 1, False)
+
+LAYOUT = """(() => {
+  const box = e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
+  const shown = e => getComputedStyle(e).display !== 'none' && e.offsetWidth > 0;
+  const canvas = document.getElementById('canvas');
+  const blocks = {};
+  for (const id of ['title', 'status', 'keys', 'moves', 'actions']) {
+    const e = document.getElementById(id);
+    if (shown(e)) blocks[id] = box(e);
+  }
+  const root = document.documentElement;
+  return {view: [innerWidth, innerHeight], scroll: [root.scrollWidth, root.scrollHeight],
+          canvas: box(canvas), rendering: getComputedStyle(canvas).imageRendering,
+          backing: [canvas.width, canvas.height], ratio: devicePixelRatio, blocks,
+          zoom: window.visualViewport ? visualViewport.scale : 1};
+})()"""
+
+
+def metrics(tab, width, height, ratio, touch):
+    upright = height >= width
+    tab.send("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch,
+        "screenOrientation": {"type": "portraitPrimary" if upright else "landscapePrimary",
+                              "angle": 0 if upright else 90}})
+    tab.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+
+def overlap(a, b):
+    return min(a[2], b[2]) - max(a[0], b[0]) > 0.5 and min(a[3], b[3]) - max(a[1], b[1]) > 0.5
+
+
+def inside(box, view):
+    return box[0] >= -0.5 and box[1] >= -0.5 and box[2] <= view[0] + 0.5 and \
+        box[3] <= view[1] + 0.5
+
+
+def layout_faults(seen, screen, crisp_size):
+    """What is wrong with the page's layout on `screen`: a list of texts."""
+    width, height, ratio, touch = screen
+    faults = []
+    view = seen["view"]
+    canvas = seen["canvas"]
+    shown_w, shown_h = canvas[2] - canvas[0], canvas[3] - canvas[1]
+    if view != [width, height]:
+        faults.append(f"the viewport is {view}, not the screen's {width}x{height}")
+    if seen["scroll"][0] > view[0] or seen["scroll"][1] > view[1]:
+        faults.append(f"the page is {seen['scroll']}, larger than its window: it scrolls")
+    if not inside(canvas, view):
+        faults.append(f"the canvas {canvas} is cut off")
+    if seen["backing"] != [800, 600]:
+        faults.append(f"the game's frame is {seen['backing']}")
+    if abs(shown_w * 3 - shown_h * 4) > 4 / ratio:
+        faults.append(f"the canvas is {shown_w:.2f}x{shown_h:.2f}, not 4:3")
+    blocks = seen["blocks"]
+    for name, box in blocks.items():
+        if not inside(box, view):
+            faults.append(f"{name} {box} is cut off")
+        if overlap(box, canvas):
+            faults.append(f"{name} {box} lies over the canvas {canvas}")
+    controls = "moves" in blocks and "actions" in blocks
+    if controls != touch:
+        faults.append(f"the touch controls are {'shown' if controls else 'hidden'}")
+    if not touch and "keys" not in blocks:
+        faults.append("the key list is hidden")
+    if crisp_size:
+        if [round(shown_w, 2), round(shown_h, 2)] != list(crisp_size) or \
+                seen["rendering"] != "pixelated":
+            faults.append(f"the canvas is {shown_w:.2f}x{shown_h:.2f} ({seen['rendering']}), "
+                          f"not {crisp_size[0]}x{crisp_size[1]} pixelated")
+    else:
+        # Scaled down smoothly, and as large as the room beside the other
+        # blocks allows: a canvas 5% larger about its centre would leave the
+        # window or cover one of them.
+        grow = [canvas[0] - shown_w / 40, canvas[1] - shown_h / 40,
+                canvas[2] + shown_w / 40, canvas[3] + shown_h / 40]
+        if shown_w >= 800 or seen["rendering"] == "pixelated":
+            faults.append(f"the canvas is {shown_w:.2f}x{shown_h:.2f} ({seen['rendering']}), "
+                          f"where 800x600 does not fit")
+        elif inside(grow, view) and not any(overlap(grow, box) for box in blocks.values()):
+            faults.append(f"the canvas {shown_w:.2f}x{shown_h:.2f} could be larger")
+    if touch and controls:
+        moves, actions = blocks["moves"], blocks["actions"]
+        if height >= width and not (moves[1] >= canvas[3] and actions[1] >= canvas[3]):
+            faults.append("upright, the controls are not under the canvas")
+        if width > height and not (moves[2] <= canvas[0] and actions[0] >= canvas[2]):
+            faults.append("sideways, the controls are not at the canvas's sides")
+    return faults
+
+
+def check_layout(page, screen, crisp_size, what, checks, keep):
+    time.sleep(0.3)
+    seen = page.js(LAYOUT)
+    faults = layout_faults(seen, screen, crisp_size)
+    c = seen["canvas"]
+    checks.check(not faults,
+                 f"{what} {screen[0]}x{screen[1]} at ratio {screen[2]}"
+                 f"{' by touch' if screen[3] else ''}: the canvas {c[2] - c[0]:.1f}x"
+                 f"{c[3] - c[1]:.1f} at {c[0]:.0f},{c[1]:.0f}, {seen['rendering']}, shown "
+                 f"{sorted(seen['blocks'])}" + ("" if not faults else ": " + "; ".join(faults)))
+    if keep:
+        shot = page.tab.send("Page.captureScreenshot", {"format": "png"})
+        import base64
+        with open(os.path.join(keep, f"screen-{screen[0]}x{screen[1]}.png"), "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+
+class Fingers:
+    """Fingers on the touch screen. A start or a move names every finger
+    down; an end, Chromium's way, names the fingers lifted."""
+
+    def __init__(self, page):
+        self.page = page
+        self.down = {}
+
+    def centre(self, code):
+        return self.page.js(f"(b => [(b.left + b.right) / 2, (b.top + b.bottom) / 2])("
+                            f"document.querySelector('button[data-code=\"{code}\"]')"
+                            f".getBoundingClientRect())")
+
+    def send(self, kind, points):
+        self.page.tab.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": ident, "radiusX": 4, "radiusY": 4, "force": 1}
+            for ident, (x, y) in points.items()]})
+
+    def put(self, ident, code=None, at=None):
+        self.down[ident] = at or self.centre(code)
+        self.send("touchStart", self.down)
+
+    def move(self, ident, at):
+        self.down[ident] = at
+        self.send("touchMove", self.down)
+
+    def lift(self, ident):
+        self.send("touchEnd", {ident: self.down.pop(ident)})
+
+    def tap(self, ident, code):
+        self.put(ident, code)
+        self.lift(ident)
+
+
+def frozen_hold(page, press, release, frames, tries=3):
+    """With the game frozen: press(), `frames` frames, release(). Made again,
+    up to `tries` times, when an alien's shot took a life meanwhile (the
+    cannon then starts again from the centre) or the browser ran one frame
+    too many. The canvas before and after, and the frames run."""
+    for _ in range(tries):
+        freeze(page)
+        before = canvas_rgb(page.tab)
+        press()
+        ran = run_frames(page, frames)
+        release()
+        after = canvas_rgb(page.tab)
+        if ran == frames and not life_lost(before, after, raw=True):
+            break
+    return before, after, ran
+
+
+def x_of(px):
+    return look(px, WIDTH)[2]
+
+
+def touch_screens(browser, url, keep, make_page, checks):
+    # A phone, upright, and then turned sideways, where it plays.
+    phone = make_page(lambda tab: metrics(tab, *PHONE_UPRIGHT))
+    if not checks.check(phone.wait_frames(30, 30), "the phone's page runs its frames"):
+        return
+    check_layout(phone, PHONE_UPRIGHT, None, "a phone upright", checks, keep)
+    metrics(phone.tab, *PHONE_SIDEWAYS)
+    check_layout(phone, PHONE_SIDEWAYS, None, "turned sideways", checks, keep)
+    play_by_touch(phone, checks)
+
+    tablet = make_page(lambda tab: metrics(tab, *TABLET_UPRIGHT))
+    tablet.wait_frames(10, 30)
+    check_layout(tablet, TABLET_UPRIGHT, None, "a tablet upright", checks, keep)
+    shut_down_by_touch(tablet, checks)
+    desktop = make_page(lambda tab: metrics(tab, *LAPTOP))
+    desktop.wait_frames(10, 30)
+    check_layout(desktop, LAPTOP, (800, 600), "a laptop's window", checks, keep)
+    metrics(desktop.tab, *MONITOR)
+    check_layout(desktop, MONITOR, (1600, 1200), "resized to a monitor", checks, keep)
+
+
+def play_by_touch(page, checks):
+    fingers = Fingers(page)
+    audio = page.js("(a => a ? a.state : 'none')(Module.SDL2 && Module.SDL2.audioContext)")
+    fingers.tap(1, "Space")
+    time.sleep(0.5)
+    px = canvas_rgb(page.tab)
+    _, purple, cannon, _ = look(px, WIDTH)
+    end = time.monotonic() + 3
+    sound = audio
+    while time.monotonic() < end and sound != "running":
+        sound = page.js("(a => a ? a.state : 'none')(Module.SDL2 && Module.SDL2.audioContext)")
+        time.sleep(0.1)
+    checks.check(purple > 1000 and cannon >= 0,
+                 f"a tap on Space starts a game: {purple} pixels of the formation's purple, the "
+                 f"cannon at x {cannon}")
+    checks.check(audio == "suspended" and sound == "running",
+                 f"the sound starts with the first touch: the page's audio {audio} before it, "
+                 f"{sound} after")
+
+    # A held Left button against a held Left key, each for 36 frames: 216
+    # pixels, as the cannon's speed gives, from the centre and back.
+    def key(name, down):
+        code, vk = {"ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39)}[name]
+        page.tab.send("Input.dispatchKeyEvent", {
+            "type": "keyDown" if down else "keyUp", "key": name, "code": code,
+            "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk})
+
+    moves = {}
+    for how, name, sign in (("key", "ArrowLeft", -1), ("button", "ArrowRight", 1),
+                            ("button", "ArrowLeft", -1), ("key", "ArrowRight", 1)):
+        if how == "key":
+            before, after, ran = frozen_hold(page, lambda: key(name, True),
+                                             lambda: key(name, False), 36)
+        else:
+            before, after, ran = frozen_hold(page, lambda: fingers.put(1, name),
+                                             lambda: fingers.lift(1), 36)
+        moves[(how, name)] = (x_of(after) - x_of(before)) * sign
+    want = 36 * SPEED
+    checks.check(all(d == want for d in moves.values()),
+                 f"held for 36 frames, a Left or Right button moves the cannon as far as its key "
+                 f"does, {want} pixels: " + ", ".join(f"{n} {h} {d}" for (h, n), d in
+                                                      moves.items()))
+
+    # A finger that slides off the button lets the key go: 10 frames held,
+    # then 10 with the finger on the canvas, 60 pixels.
+    canvas_centre = page.js("(b => [(b.left + b.right) / 2, (b.top + b.bottom) / 2])("
+                            "document.getElementById('canvas').getBoundingClientRect())")
+    freeze(page)
+    before = canvas_rgb(page.tab)
+    fingers.put(1, "ArrowLeft")
+    run_frames(page, 10)
+    fingers.move(1, canvas_centre)
+    run_frames(page, 10)
+    fingers.lift(1)
+    slid = x_of(before) - x_of(canvas_rgb(page.tab))
+    checks.check(slid == 10 * SPEED,
+                 f"a finger slid off Left after 10 frames, and 10 more: the cannon moved {slid} "
+                 f"pixels, {10 * SPEED} wanted")
+
+    # To the left edge, clear of the bunkers (126 steps from end to end).
+    frozen_hold(page, lambda: fingers.put(1, "ArrowLeft"), lambda: fingers.lift(1), 130)
+    edge = x_of(canvas_rgb(page.tab))
+    # One finger holds Right while another taps Space: the cannon moves 12
+    # frames' worth and one shot flies from where it was fired.
+    before, after, ran = frozen_hold(
+        page, lambda: (fingers.put(1, "ArrowRight"), fingers.tap(2, "Space")),
+        lambda: fingers.lift(1), 12, tries=1)
+    _, _, moved_to, _ = look(after, WIDTH)
+    shots = look(after, WIDTH, column=x_of(before))[3]
+    checks.check(moved_to - x_of(before) == 12 * SPEED and shots == 1,
+                 f"Right held by one finger while another taps Space: the cannon moved "
+                 f"{moved_to - x_of(before)} pixels in 12 frames, {shots} shot where it fired")
+
+    # Taps on Space fire a shot each; a finger held on it, one only.
+    frozen_hold(page, lambda: fingers.put(1, "ArrowLeft"), lambda: fingers.lift(1), 20)
+    run_frames(page, 60)  # every shot gone
+    fingers.tap(1, "Space")
+    run_frames(page, 6)
+    fingers.tap(1, "Space")
+    run_frames(page, 6)
+    two = look(canvas_rgb(page.tab), WIDTH)[3]
+    run_frames(page, 60)
+    fingers.put(1, "Space")
+    run_frames(page, 20)
+    held = look(canvas_rgb(page.tab), WIDTH)[3]
+    fingers.lift(1)
+    checks.check(edge >= 0 and two == 2 and held == 1,
+                 f"two taps on Space fire two shots ({two} in flight), a finger held on it for "
+                 f"20 frames one ({held})")
+    thaw(page)
+    page.fingers = fingers
+
+
+def shut_down_by_touch(page, checks):
+    """Q by touch on the title: the game ends, and with it the platform: the
+    window (SDL gives the canvas back at 0x0 and takes its listeners away),
+    the font files, the audio output."""
+    fingers = getattr(page, "fingers", None) or Fingers(page)
+    running = page.js(PLATFORM)
+    fingers.tap(1, "KeyQ")
+    end = time.monotonic() + 5
+    while time.monotonic() < end and "has ended" not in page.js(
+            "document.getElementById('status').textContent"):
+        time.sleep(0.1)
+    time.sleep(0.3)
+    status = page.js("document.getElementById('status').textContent")
+    checks.check("has ended" in status, f"Q by touch ends the game: \"{status}\"")
+    platform_down(running, page.js(PLATFORM), "Q by touch", checks)
+
+
+def platform_down(running, ended, how, checks):
+    checks.check(running["canvas"] == [800, 600] and running["listeners"] > 0 and
+                 running["fonts"] > 0 and running["audio"] in ("running", "suspended") and
+                 ended == {"canvas": [0, 0], "listeners": 0, "fonts": 0, "audio": "closed"},
+                 f"{how} shuts the platform down (the window, its listeners, the font files, the "
+                 f"audio output): while running {running}, after {ended}")
+
+
+PLATFORM = """(() => {
+  window.gameAudio = window.gameAudio || (Module.SDL2 && Module.SDL2.audioContext);
+  const canvas = document.getElementById('canvas');
+  return {canvas: [canvas.width, canvas.height],
+          listeners: JSEvents.eventHandlers.length,
+          fonts: FS.streams.filter(s => s && s.path && s.path.startsWith('/fonts/')).length,
+          audio: gameAudio ? gameAudio.state : 'none'};
+})()"""
+
+
+def whole_canvas(page, checks):
+    """The canvas, every row and column of it, against the frame the game
+    composed, with the game frozen between two frames."""
+    freeze(page)
+    seen = page.js("""(() => {
+      const canvas = document.getElementById('canvas');
+      const shown = canvas.getContext('2d').getImageData(0, 0, 800, 600).data;
+      const frame = HEAPU32.subarray(Module.composedFrame / 4, Module.composedFrame / 4 + 480000);
+      const rows = new Set(), columns = new Set();
+      for (let i = 0; i < 480000; ++i) {
+        const p = frame[i];
+        if (shown[4 * i] !== ((p >>> 16) & 255) || shown[4 * i + 1] !== ((p >>> 8) & 255) ||
+            shown[4 * i + 2] !== (p & 255)) {
+          rows.add(Math.floor(i / 800));
+          columns.add(i % 800);
+        }
+      }
+      const sorted = s => [...s].sort((a, b) => a - b);
+      return {rows: sorted(rows).slice(0, 8), rowCount: rows.size,
+              columns: sorted(columns).slice(0, 8), columnCount: columns.size,
+              lit: frame.filter(p => (p & 0xffffff) !== 0).length};
+    })()""")
+    thaw(page)
+    checks.check(seen["rowCount"] == 0 and seen["lit"] > 10000,
+                 f"the canvas shows the frame the game composed, every row and column: "
+                 f"{seen['rowCount']} rows and {seen['columnCount']} columns differ "
+                 f"({seen['rows']}..., {seen['columns']}...), {seen['lit']} pixels lit")
+
+
+def slow_displays(make_page, checks):
+    """Displays of 30 and 50 Hz: the page's animation frames held back to
+    that rate, and the game still runs 60.0 frames a second. A span in which
+    the browser let an animation frame come late enough to start the pacer's
+    deadlines afresh (a machine busy with other work starves it) is measured
+    again, up to three times."""
+    page = make_page(None)
+    if not page.wait_frames(30, 30):
+        checks.check(False, "the page runs its frames before the slow displays")
+        return
+    for hertz in (30, 50):
+        interval = 1000 / hertz
+        page.js(f"frameGate.interval = {interval}; frameGate.next = 0;")
+        time.sleep(0.5)
+        starved = []
+        for _ in range(4):
+            page.js(FRAME_WATCH)
+            time.sleep(5)
+            changes, gap, late, offers = page.js(
+                "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
+                "return [[c[0], c[c.length - 1]], frameWatch.longestGap, frameWatch.restarts, "
+                "frameWatch.offers]; })()")
+            if gap < interval + 20 and late == 0:
+                break
+            starved.append((round(gap), late))
+        (count0, time0), (count1, time1) = changes
+        fps = (count1 - count0) * 1000 / (time1 - time0)
+        rate = offers / 5
+        checks.check(abs(fps - 60) <= 0.05 and abs(rate - hertz) <= 1 and late == 0,
+                     f"animation frames at {rate:.2f} a second: {fps:.3f} game frames a second "
+                     f"over {(time1 - time0) / 1000:.1f} s (spans measured again, the longest "
+                     f"wait between animation frames in ms and the pacer's restarts: "
+                     f"{starved or 'none'})")
+    page.js("frameGate.interval = 0;")
