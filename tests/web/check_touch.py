@@ -11,7 +11,7 @@ import time
 
 from frame_gate import freeze, run_frames, thaw
 from frame_watch import FRAME_WATCH
-from screens import WIDTH, canvas_rgb, life_lost, look
+from screens import WIDTH, canvas_rgb, life_lost, look, title_pixels
 
 SPEED = 6  # the cannon's pixels a frame while an arrow is held
 
@@ -190,12 +190,14 @@ def touch_screens(browser, url, keep, make_page, checks):
     check_layout(phone, PHONE_UPRIGHT, None, "a phone upright", checks, keep)
     metrics(phone.tab, *PHONE_SIDEWAYS)
     check_layout(phone, PHONE_SIDEWAYS, None, "turned sideways", checks, keep)
+    title = title_pixels([look(canvas_rgb(phone.tab), WIDTH)[0] for _ in range(7)])
     play_by_touch(phone, checks)
+    back_to_title_by_touch(phone, title, checks)
+    shut_down_by_touch(phone, checks)
 
     tablet = make_page(lambda tab: metrics(tab, *TABLET_UPRIGHT))
     tablet.wait_frames(10, 30)
     check_layout(tablet, TABLET_UPRIGHT, None, "a tablet upright", checks, keep)
-    shut_down_by_touch(tablet, checks)
     desktop = make_page(lambda tab: metrics(tab, *LAPTOP))
     desktop.wait_frames(10, 30)
     check_layout(desktop, LAPTOP, (800, 600), "a laptop's window", checks, keep)
@@ -296,11 +298,32 @@ def play_by_touch(page, checks):
     page.fingers = fingers
 
 
+def back_to_title_by_touch(page, title, checks):
+    """The game left to the aliens, from the middle of the screen, until the
+    results screen shows (half a minute or so), and then R by touch: the
+    title again, its pixels as before the game."""
+    fingers = page.fingers
+    frozen_hold(page, lambda: fingers.put(1, "ArrowRight"), lambda: fingers.lift(1), 60)
+    thaw(page)
+    waited = time.monotonic()
+    while time.monotonic() - waited < 300 and look(canvas_rgb(page.tab), WIDTH)[1] > 0:
+        time.sleep(1)
+    over = time.monotonic() - waited
+    results = look(canvas_rgb(page.tab), WIDTH)
+    fingers.tap(1, "KeyR")
+    time.sleep(0.5)
+    again = title_pixels([look(canvas_rgb(page.tab), WIDTH)[0] for _ in range(7)])
+    checks.check(results[1] == 0 and again == title,
+                 f"after the game was lost ({over:.0f} s), R by touch leaves the results screen "
+                 f"({results[0]} pixels of green and cyan) for the title ({again}, as before the "
+                 f"game {title})")
+
+
 def shut_down_by_touch(page, checks):
     """Q by touch on the title: the game ends, and with it the platform: the
     window (SDL gives the canvas back at 0x0 and takes its listeners away),
     the font files, the audio output."""
-    fingers = getattr(page, "fingers", None) or Fingers(page)
+    fingers = page.fingers
     running = page.js(PLATFORM)
     fingers.tap(1, "KeyQ")
     end = time.monotonic() + 5
