@@ -232,18 +232,28 @@ def play_by_touch(page, checks):
             "type": "keyDown" if down else "keyUp", "key": name, "code": code,
             "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk})
 
+    # A hold whose distance is off is made again, up to three times: the
+    # green of a bunker's fragments falling by the cannon can shift where the
+    # picture puts it. A hold that is off every time is a fault.
     moves = {}
+    want = 36 * SPEED
     for how, name, sign in (("key", "ArrowLeft", -1), ("button", "ArrowRight", 1),
                             ("button", "ArrowLeft", -1), ("key", "ArrowRight", 1)):
-        if how == "key":
-            before, after, ran = frozen_hold(page, lambda: key(name, True),
-                                             lambda: key(name, False), 36)
-        else:
-            before, after, ran = frozen_hold(page, lambda: fingers.put(1, name),
-                                             lambda: fingers.lift(1), 36)
-        moves[(how, name)] = (x_of(after) - x_of(before)) * sign
-    want = 36 * SPEED
-    checks.check(all(d == want for d in moves.values()),
+        tries = []
+        while len(tries) < 3 and (not tries or tries[-1] != want):
+            if how == "key":
+                before, after, ran = frozen_hold(page, lambda: key(name, True),
+                                                 lambda: key(name, False), 36)
+            else:
+                before, after, ran = frozen_hold(page, lambda: fingers.put(1, name),
+                                                 lambda: fingers.lift(1), 36)
+            tries.append((x_of(after) - x_of(before)) * sign)
+            if tries[-1] != want:
+                # Back to where the next hold has room.
+                frozen_hold(page, lambda: fingers.put(1, "ArrowRight" if sign < 0 else
+                                                      "ArrowLeft"), lambda: fingers.lift(1), 36)
+        moves[(how, name)] = tries
+    checks.check(all(d[-1] == want for d in moves.values()),
                  f"held for 36 frames, a Left or Right button moves the cannon as far as its key "
                  f"does, {want} pixels: " + ", ".join(f"{n} {h} {d}" for (h, n), d in
                                                       moves.items()))

@@ -270,8 +270,10 @@ def frame_rate(page, checks):
     left out with its frames, watching on until 10 s are counted (at most
     40 s); so is the time around an animation frame at which the game's
     pacer found itself so late that it started its deadlines afresh. Such a
-    restart may also lose the frames of a lateness that built up before it:
-    a span with restarts whose rate is off is measured again, up to four
+    restart may also lose the frames of a lateness that built up before it,
+    and the frames the pacer runs to catch up after a starved animation frame
+    may fall beside the time left out: a span with restarts or starved
+    animation frames whose rate is off is measured again, up to four
     times."""
     starved = []
     for _ in range(5):
@@ -286,17 +288,17 @@ def frame_rate(page, checks):
             "frameWatch.longestGap, frameWatch.restarts]; })()")
         frames, millis = paced_spans(changes)
         fps = frames * 1000 / millis if millis else 0
-        if abs(fps - 60) <= 0.05 or restarts == 0:
+        left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
+        if abs(fps - 60) <= 0.05 or (restarts == 0 and left_out == 0):
             break
         starved.append((round(fps, 3), round(gap), restarts))
     span = (changes[-1][1] - changes[0][1]) / 1000 if len(changes) > 1 else 0
-    left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
     checks.check(abs(fps - 60) <= 0.05 and millis >= 10000,
                  f"{fps:.3f} frames a second over {millis / 1000:.1f} s of play, counted in the "
                  f"page (watched {span:.1f} s, {left_out} intervals around starved animation "
                  f"frames left out, the longest wait between them {gap:.0f} ms, the pacer's "
-                 f"restarts {restarts:.0f}; spans with restarts measured again, their rate, "
-                 f"longest wait and restarts: {starved or 'none'})")
+                 f"restarts {restarts:.0f}; spans off with restarts or starved frames measured "
+                 f"again, their rate, longest wait and restarts: {starved or 'none'})")
     return fps
 
 
