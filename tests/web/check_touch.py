@@ -23,7 +23,10 @@ LAPTOP = (1366, 650, 1, False)
 MONITOR = (2560, 1440, 1, False)
 
 LAYOUT = """(() => {
-  const box = e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
+  const box = e => {
+    const b = e.getBoundingClientRect();
+    return [b.left, b.top, b.right, b.bottom];
+  };
   const shown = e => getComputedStyle(e).display !== 'none' && e.offsetWidth > 0;
   const canvas = document.getElementById('canvas');
   const blocks = {};
