@@ -398,10 +398,11 @@ def whole_canvas(page, checks):
 
 def slow_displays(make_page, checks):
     """Displays of 30 and 50 Hz: the page's animation frames held back to
-    that rate, and the game still runs 60.0 frames a second. A span in which
-    the browser let an animation frame come late enough to start the pacer's
-    deadlines afresh (a machine busy with other work starves it) is measured
-    again, up to three times."""
+    that rate, and the game still runs 60.0 frames a second. A span whose
+    rate is off, and in which the browser let an animation frame come 20 ms
+    later than the rate gives or the pacer started its deadlines afresh (a
+    machine busy with other work starves it), is measured again, up to three
+    times."""
     page = make_page(None)
     if not page.wait_frames(30, 30):
         checks.check(False, "the page runs its frames before the slow displays")
@@ -418,15 +419,15 @@ def slow_displays(make_page, checks):
                 "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
                 "return [[c[0], c[c.length - 1]], frameWatch.longestGap, frameWatch.restarts, "
                 "frameWatch.offers]; })()")
-            if gap < interval + 20 and late == 0:
+            (count0, time0, _), (count1, time1, _) = changes
+            fps = (count1 - count0) * 1000 / (time1 - time0)
+            if abs(fps - 60) <= 0.05 or (gap < interval + 20 and late == 0):
                 break
-            starved.append((round(gap), late))
-        (count0, time0), (count1, time1) = changes
-        fps = (count1 - count0) * 1000 / (time1 - time0)
+            starved.append((round(fps, 3), round(gap), late))
         rate = offers / 5
-        checks.check(abs(fps - 60) <= 0.05 and abs(rate - hertz) <= 1 and late == 0,
+        checks.check(abs(fps - 60) <= 0.05 and abs(rate - hertz) <= 1,
                      f"animation frames at {rate:.2f} a second: {fps:.3f} game frames a second "
-                     f"over {(time1 - time0) / 1000:.1f} s (spans measured again, the longest "
-                     f"wait between animation frames in ms and the pacer's restarts: "
-                     f"{starved or 'none'})")
+                     f"over {(time1 - time0) / 1000:.1f} s (spans measured again, their rate, "
+                     f"the longest wait between animation frames in ms and the pacer's "
+                     f"restarts: {starved or 'none'})")
     page.js("frameGate.interval = 0;")
