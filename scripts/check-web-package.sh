@@ -74,7 +74,7 @@ checks=(python3 tests/web/check_page.py "$page")
 "${checks[@]}" | tee "$work/page.log"
 passed=$((passed + $(grep -c '^ok:' "$work/page.log")))
 failed=$((failed + $(grep -c '^FAIL:' "$work/page.log")))
-grep -q '^check-page: ' "$work/page.log" || fail "tests/web/check_page.py did not finish"
+grep -q '^check-page: [0-9]* passed' "$work/page.log" || fail "tests/web/check_page.py did not finish"
 echo "  (the page in headless Chromium: $((SECONDS - begun)) s)"
 
 # --- The same play-through in Gecko and WebKit -------------------------------------
