@@ -55,21 +55,22 @@ def overlap(a, b):
     return min(a[2], b[2]) - max(a[0], b[0]) > 0.5 and min(a[3], b[3]) - max(a[1], b[1]) > 0.5
 
 
-def inside(box, view):
-    return box[0] >= -0.5 and box[1] >= -0.5 and box[2] <= view[0] + 0.5 and \
-        box[3] <= view[1] + 0.5
+def inside(box, area):
+    return box[0] >= area[0] - 0.5 and box[1] >= area[1] - 0.5 and \
+        box[2] <= area[2] + 0.5 and box[3] <= area[3] + 0.5
 
 
-def layout_faults(seen, screen, crisp_size):
-    """What is wrong with the page's layout on `screen`: a list of texts."""
+def layout_faults(seen, screen, crisp_size, safe=(0, 0, 0, 0)):
+    """What is wrong with the page's layout on `screen`, whose safe area
+    leaves `safe` (left, top, right, bottom) out: a list of texts."""
     width, height, ratio, touch = screen
     faults = []
-    view = seen["view"]
+    view = [safe[0], safe[1], seen["view"][0] - safe[2], seen["view"][1] - safe[3]]
     canvas = seen["canvas"]
     shown_w, shown_h = canvas[2] - canvas[0], canvas[3] - canvas[1]
-    if view != [width, height]:
-        faults.append(f"the viewport is {view}, not the screen's {width}x{height}")
-    if seen["scroll"][0] > view[0] or seen["scroll"][1] > view[1]:
+    if seen["view"] != [width, height]:
+        faults.append(f"the viewport is {seen['view']}, not the screen's {width}x{height}")
+    if seen["scroll"][0] > width or seen["scroll"][1] > height:
         faults.append(f"the page is {seen['scroll']}, larger than its window: it scrolls")
     if not inside(canvas, view):
         faults.append(f"the canvas {canvas} is cut off")
@@ -113,10 +114,10 @@ def layout_faults(seen, screen, crisp_size):
     return faults
 
 
-def check_layout(page, screen, crisp_size, what, checks, keep):
+def check_layout(page, screen, crisp_size, what, checks, keep, safe=(0, 0, 0, 0)):
     time.sleep(0.3)
     seen = page.js(LAYOUT)
-    faults = layout_faults(seen, screen, crisp_size)
+    faults = layout_faults(seen, screen, crisp_size, safe)
     c = seen["canvas"]
     checks.check(not faults,
                  f"{what} {screen[0]}x{screen[1]} at ratio {screen[2]}"
@@ -126,7 +127,8 @@ def check_layout(page, screen, crisp_size, what, checks, keep):
     if keep:
         shot = page.tab.send("Page.captureScreenshot", {"format": "png"})
         import base64
-        with open(os.path.join(keep, f"screen-{screen[0]}x{screen[1]}.png"), "wb") as f:
+        with open(os.path.join(keep, f"screen-{screen[0]}x{screen[1]}"
+                               f"{'-notch' if any(safe) else ''}.png"), "wb") as f:
             f.write(base64.b64decode(shot["data"]))
 
 
@@ -193,6 +195,12 @@ def touch_screens(browser, url, keep, make_page, checks):
     check_layout(phone, PHONE_UPRIGHT, None, "a phone upright", checks, keep)
     metrics(phone.tab, *PHONE_SIDEWAYS)
     check_layout(phone, PHONE_SIDEWAYS, None, "turned sideways", checks, keep)
+    # A notch at the left and rounded corners: what the safe area leaves out.
+    notch = (47, 0, 47, 21)
+    phone.tab.send("Emulation.setSafeAreaInsetsOverride", {"insets": dict(zip(
+        ("left", "top", "right", "bottom"), notch))})
+    check_layout(phone, PHONE_SIDEWAYS, None, f"with a safe area leaving out {notch}", checks,
+                 keep, notch)
     title = title_pixels([look(canvas_rgb(phone.tab), WIDTH)[0] for _ in range(7)])
     play_by_touch(phone, checks)
     back_to_title_by_touch(phone, title, checks)
