@@ -404,6 +404,18 @@ def whole_canvas(page, checks):
                  f"({seen['rows']}..., {seen['columns']}...), {seen['lit']} pixels lit")
 
 
+def rate_of(changes):
+    """Game frames a second from a frame watch's changes: the slope of the
+    count over the animation frames' times, fitted to them all. At 50 Hz
+    an animation frame runs one game frame or two by turns, so the count
+    between any two of them may be a frame over or short of their time's."""
+    n = len(changes)
+    mean_t = sum(c[1] for c in changes) / n
+    mean_f = sum(c[0] for c in changes) / n
+    spread = sum((c[1] - mean_t) ** 2 for c in changes)
+    return 1000 * sum((c[1] - mean_t) * (c[0] - mean_f) for c in changes) / spread
+
+
 def slow_displays(make_page, checks):
     """Displays of 30 and 50 Hz: the page's animation frames held back to
     that rate, and the game still runs 60.0 frames a second. A span whose
@@ -424,11 +436,10 @@ def slow_displays(make_page, checks):
             page.js(FRAME_WATCH)
             time.sleep(5)
             changes, gap, late, offers = page.js(
-                "(() => { frameWatch.stop = true; const c = frameWatch.changes; "
-                "return [[c[0], c[c.length - 1]], frameWatch.longestGap, frameWatch.restarts, "
-                "frameWatch.offers]; })()")
-            (count0, time0, _), (count1, time1, _) = changes
-            fps = (count1 - count0) * 1000 / (time1 - time0)
+                "(() => { frameWatch.stop = true; return [frameWatch.changes, "
+                "frameWatch.longestGap, frameWatch.restarts, frameWatch.offers]; })()")
+            fps = rate_of(changes)
+            time0, time1 = changes[0][1], changes[-1][1]
             if abs(fps - 60) <= 0.05 or (gap < interval + 20 and late == 0):
                 break
             starved.append((round(fps, 3), round(gap), late))
