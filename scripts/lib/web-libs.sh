@@ -49,12 +49,14 @@ MODULES
 # Built for size (the page's bytes are what a player waits for), and without
 # the parts of SDL the page never asks for: joysticks, haptics, sensors,
 # power, the 2D renderer (the page draws its frames itself), locales,
-# opening URLs and files' paths. What they called in turn goes too, the C
-# library's iconv with its tables for every charset among it. Each setting
-# is one library's; CMake says the others ignore it.
+# opening URLs and files' paths. SDL's own character conversion in place of
+# the C library's iconv (its header taken as missing), whose tables for
+# every charset would be the largest data in the program. Each setting is one
+# library's; CMake says the others ignore it.
 libs_build_all "$work/toolchain.cmake" -DBUILD_SHARED_LIBS=OFF \
   -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF
+  -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF \
+  -DHAVE_ICONV=0 -DHAVE_ICONV_H=0 -DHAVE_LIBICONV=0
 libs_finish
