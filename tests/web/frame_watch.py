@@ -3,10 +3,13 @@ animation frames, for the page's checks and benchmark. It may run before the
 page's own scripts (Page.addScriptToEvaluateOnNewDocument) or during a game.
 It keeps, in window.frameWatch:
 
-    changes     [count, time, starved] at each animation frame in which the
-                count of game frames grew, the time being the animation
-                frame's own and starved the count of starved animation frames
-                so far (below)
+    changes     [count, time, starved, run] at each animation frame in
+                which the count of game frames grew: the time the animation
+                frame's own stamp, starved the count of starved animation
+                frames so far (below), and run the moment this script's
+                callback ran (performance.now(), the clock the game's pacer
+                reads in its own callback of the same animation frame; a busy
+                browser may run the callbacks ever later after the stamp)
     first       the page's time at the first of them
     longestGap  the longest time between two animation frames
     offers      the animation frames it has seen
@@ -56,7 +59,7 @@ FRAME_WATCH = """(() => {
     if (now !== seen) {
       seen = now;
       if (watch.first === null) watch.first = performance.now();
-      if (watch.changes.length < 100000) watch.changes.push([now, stamp, starved]);
+      if (watch.changes.length < 100000) watch.changes.push([now, stamp, starved, run]);
     }
     if (!watch.stop) requestAnimationFrame(next);
   })(performance.now());

@@ -4,6 +4,7 @@ Space's one shot, the frame rate over 10 s and Q on the title. Each engine's
 driver (check_page.py's DevTools tab for Chromium, firefox.py, webkit.py)
 subclasses Page with the four things only it knows how to do."""
 import os
+import statistics
 import time
 
 from frame_watch import FRAME_WATCH, FRAMES_RUN
@@ -164,10 +165,32 @@ def settle(page, frames):
 
 def recentre(page):
     """The cannon brought back near the centre, where a hold has room both
-    ways."""
-    x = page.look()[2]
-    if x >= 0 and abs(x - 400) > 60:
-        page.hold("ArrowLeft" if x > 400 else "ArrowRight", 10, frames=abs(x - 400) // 6)
+    ways; a hold that a busy browser let run over is corrected once more."""
+    for _ in range(2):
+        x = page.look()[2]
+        if x < 0 or abs(x - 400) <= 60:
+            return
+        page.hold("ArrowLeft" if x > 400 else "ArrowRight", 10,
+                  frames=abs(x - 400) // CANNON_STEP)
+        settle(page, 2)
+
+
+def resting_cannon(page, name):
+    """The first of three pictures of a cannon at rest, and its x as most of
+    them read it: a shot or a spark that passes over the cannon's rows in one
+    picture moves the middle of its green there by a pixel or two, and is
+    gone, or elsewhere, in the next."""
+    pictures = [page.canvas_png() for _ in range(3)]
+    xs = [page.look(name, png)[2] for png in pictures]
+    return pictures[0], statistics.mode(xs)
+
+
+def at_an_end(x):
+    """Whether the cannon, read at x (its green's middle), stands at an end
+    of its track, where a hold stops short of its frames: it starts at the
+    centre, 375 to 425, and moves 6 a step while it has room, so it stops
+    with its left at -3 or its right at 803, read as 22 and 778."""
+    return x <= 22 + CANNON_STEP or x >= 778 - CANNON_STEP
 
 
 def held_arrows(page, checks):
@@ -177,23 +200,22 @@ def held_arrows(page, checks):
     nothing. The cannon must move by 6 pixels for every frame the game ran
     between the page's seeing the key go down and come up. An alien's shot
     that takes a life puts the cannon back at the centre and shakes the
-    picture for 20 frames: a hold in which the HUD's lives changed says
-    nothing of the key and is made again, up to three times, and each hold
-    starts near the centre, 21 frames after the last key."""
+    picture for 20 frames: a hold in which the HUD's lives changed, or which
+    ran into an end of the track (a recentring that a busy browser let run
+    over), says nothing of the key and is made again, up to three times, and
+    each hold starts near the centre, 21 frames after the last key."""
     page.js(KEY_WATCH)
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         lost = 0
         for _ in range(3):
             recentre(page)
             settle(page, 21)
-            png = page.canvas_png()
-            before = page.look("before", png)[2]
+            png, before = resting_cannon(page, "before")
             page.js("keyFrames.length = 0")
             page.hold(arrow, 10, frames=36)
             settle(page, 2)
-            after_png = page.canvas_png()
-            after = page.look("after", after_png)[2]
-            if not life_lost(png, after_png):
+            after_png, after = resting_cannon(page, "after")
+            if not life_lost(png, after_png) and not at_an_end(after):
                 break
             lost += 1
         seen = page.js("keyFrames")
@@ -204,7 +226,8 @@ def held_arrows(page, checks):
                      f"a held {arrow} moves the cannon from x {before} to x {after}: "
                      f"{(after - before) * sign} pixels in the {held:.0f} frames the game ran "
                      f"while the page had it down, {CANNON_STEP} a frame"
-                     + (f" (holds made again after a life was lost: {lost})" if lost else ""))
+                     + (f" (holds made again after a life was lost or at an end of the track: {lost})"
+                        if lost else ""))
 
 
 def held_space(page, checks):
@@ -253,11 +276,35 @@ def paced_spans(changes):
     """The frames and milliseconds between the changes of a frame watch
     (frame_watch.py) that no starved animation frame lies in, summed."""
     frames = millis = 0
-    for (count0, time0, starved0), (count1, time1, starved1) in zip(changes, changes[1:]):
+    for (count0, time0, starved0, *_), (count1, time1, starved1, *_) in zip(changes, changes[1:]):
         if starved0 == starved1:
             frames += count1 - count0
             millis += time1 - time0
     return frames, millis
+
+
+def fitted_rate(changes):
+    """Game frames a second: the slope of the count over the moments the
+    watch's callbacks ran, fitted within each run of changes that no starved
+    animation frame lies in (a line of its own for each run, one slope for
+    all). The count read at one animation frame is whole frames of the time the
+    pacer read in its callback, which on a busy machine runs ever later after
+    the frame's stamp, so the count between two changes alone may be most of
+    a frame off their time's: a fifth of a frame over 10 s is 0.02 a second. A fit over every
+    change leaves that error to the spread of those delays, not to its two
+    ends."""
+    runs = {}
+    for count, _, starved, moment in changes:
+        runs.setdefault(starved, []).append((moment, count))
+    across = spread = 0.0
+    for points in runs.values():
+        if len(points) < 2:
+            continue
+        mean_t = sum(t for t, _ in points) / len(points)
+        mean_c = sum(c for _, c in points) / len(points)
+        across += sum((t - mean_t) * (c - mean_c) for t, c in points)
+        spread += sum((t - mean_t) ** 2 for t, _ in points)
+    return 1000 * across / spread if spread else 0
 
 
 def frame_rate(page, checks):
@@ -286,8 +333,8 @@ def frame_rate(page, checks):
         changes, gap, restarts = page.js(
             "(() => { frameWatch.stop = true; return [frameWatch.changes, "
             "frameWatch.longestGap, frameWatch.restarts]; })()")
-        frames, millis = paced_spans(changes)
-        fps = frames * 1000 / millis if millis else 0
+        millis = paced_spans(changes)[1]
+        fps = fitted_rate(changes)
         left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
         if abs(fps - 60) <= 0.05 or (restarts == 0 and left_out == 0):
             break
