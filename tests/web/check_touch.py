@@ -9,7 +9,6 @@ cannon's move is checked against its speed from the rules: 6 pixels a frame.
 import os
 import time
 
-import play
 from frame_gate import freeze, run_frames, thaw
 from frame_watch import FRAME_WATCH
 from screens import WIDTH, canvas_rgb, life_lost, look, title_pixels
@@ -406,12 +405,15 @@ def whole_canvas(page, checks):
 
 
 def rate_of(changes):
-    """Game frames a second from a frame watch's changes, fitted to them all
-    as one run: at 30 Hz every animation frame is over 30 ms after the last
-    and so marked starved. At 50 Hz an animation frame runs one game frame
-    or two by turns, so the count between any two of them may be a frame
-    over or short of their time's."""
-    return play.fitted_rate([(count, 0, 0, stamp) for count, stamp, *_ in changes])
+    """Game frames a second from a frame watch's changes: the slope of the
+    count over the animation frames' times, fitted to them all. At 50 Hz
+    an animation frame runs one game frame or two by turns, so the count
+    between any two of them may be a frame over or short of their time's."""
+    n = len(changes)
+    mean_t = sum(c[1] for c in changes) / n
+    mean_f = sum(c[0] for c in changes) / n
+    spread = sum((c[1] - mean_t) ** 2 for c in changes)
+    return 1000 * sum((c[1] - mean_t) * (c[0] - mean_f) for c in changes) / spread
 
 
 def slow_displays(make_page, checks):

@@ -274,37 +274,17 @@ def held_space(page, checks):
 
 def paced_spans(changes):
     """The frames and milliseconds between the changes of a frame watch
-    (frame_watch.py) that no starved animation frame lies in, summed."""
+    (frame_watch.py) that no starved animation frame lies in, summed. The
+    time is when the watch's callbacks ran, on the clock the game's pacer
+    reads in its own callback of the same animation frame: a busy browser
+    runs the callbacks ever later after the frame's stamp, so between two
+    stamps the count may be most of a frame off their time's."""
     frames = millis = 0
-    for (count0, time0, starved0, *_), (count1, time1, starved1, *_) in zip(changes, changes[1:]):
+    for (count0, _, starved0, ran0), (count1, _, starved1, ran1) in zip(changes, changes[1:]):
         if starved0 == starved1:
             frames += count1 - count0
-            millis += time1 - time0
+            millis += ran1 - ran0
     return frames, millis
-
-
-def fitted_rate(changes):
-    """Game frames a second: the slope of the count over the moments the
-    watch's callbacks ran, fitted within each run of changes that no starved
-    animation frame lies in (a line of its own for each run, one slope for
-    all). The count read at one animation frame is whole frames of the time the
-    pacer read in its callback, which on a busy machine runs ever later after
-    the frame's stamp, so the count between two changes alone may be most of
-    a frame off their time's: a fifth of a frame over 10 s is 0.02 a second. A fit over every
-    change leaves that error to the spread of those delays, not to its two
-    ends."""
-    runs = {}
-    for count, _, starved, moment in changes:
-        runs.setdefault(starved, []).append((moment, count))
-    across = spread = 0.0
-    for points in runs.values():
-        if len(points) < 2:
-            continue
-        mean_t = sum(t for t, _ in points) / len(points)
-        mean_c = sum(c for _, c in points) / len(points)
-        across += sum((t - mean_t) * (c - mean_c) for t, c in points)
-        spread += sum((t - mean_t) ** 2 for t, _ in points)
-    return 1000 * across / spread if spread else 0
 
 
 def frame_rate(page, checks):
@@ -333,8 +313,8 @@ def frame_rate(page, checks):
         changes, gap, restarts = page.js(
             "(() => { frameWatch.stop = true; return [frameWatch.changes, "
             "frameWatch.longestGap, frameWatch.restarts]; })()")
-        millis = paced_spans(changes)[1]
-        fps = fitted_rate(changes)
+        frames, millis = paced_spans(changes)
+        fps = frames * 1000 / millis if millis else 0
         left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
         if abs(fps - 60) <= 0.05 or (restarts == 0 and left_out == 0):
             break
