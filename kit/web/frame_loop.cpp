@@ -18,6 +18,9 @@ struct FrameStats {
     double frames = 0;    // run so far
     double frame_ms = 0;  // spent in them
     double restarts = 0;  // kit::FramePacer::restarts
+    // The clock's time at the latest offer, in milliseconds: the frames run
+    // so far are those due by then, so the page can set the two side by side.
+    double offered_ms = 0;
 };
 
 struct Loop {
@@ -37,6 +40,7 @@ void publish(const FrameStats& stats) {
         {"frames", offsetof(FrameStats, frames)},
         {"frame_ms", offsetof(FrameStats, frame_ms)},
         {"restarts", offsetof(FrameStats, restarts)},
+        {"offered_ms", offsetof(FrameStats, offered_ms)},
     };
     std::string script = "Module.frameStats = {";
     for (const auto& [name, offset] : fields) {
@@ -49,7 +53,10 @@ void publish(const FrameStats& stats) {
 
 void animation_frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
-    int due = loop->pacer.frames_due(loop->timer.now());
+    const std::uint64_t now = loop->timer.now();
+    int due = loop->pacer.frames_due(now);
+    loop->stats.offered_ms =
+        static_cast<double>(now) * 1000.0 / static_cast<double>(loop->timer.frequency);
     loop->stats.restarts = static_cast<double>(loop->pacer.restarts());
     for (; due > 0; --due) {
         const double start = emscripten_get_now();

@@ -3,13 +3,15 @@ animation frames, for the page's checks and benchmark. It may run before the
 page's own scripts (Page.addScriptToEvaluateOnNewDocument) or during a game.
 It keeps, in window.frameWatch:
 
-    changes     [count, time, starved, run] at each animation frame in
+    changes     [count, time, starved, run, offered] at each animation frame in
                 which the count of game frames grew: the time the animation
                 frame's own stamp, starved the count of starved animation
                 frames so far (below), and run the moment this script's
                 callback ran (performance.now(), the clock the game's pacer
                 reads in its own callback of the same animation frame; a busy
-                browser may run the callbacks ever later after the stamp)
+                browser may run the callbacks ever later after the stamp),
+                and offered the game's clock when its pacer last counted the
+                frames due (the count is those due by then)
     first       the page's time at the first of them
     longestGap  the longest time between two animation frames
     offers      the animation frames it has seen
@@ -59,7 +61,7 @@ FRAME_WATCH = """(() => {
     if (now !== seen) {
       seen = now;
       if (watch.first === null) watch.first = performance.now();
-      if (watch.changes.length < 100000) watch.changes.push([now, stamp, starved, run]);
+      if (watch.changes.length < 100000) watch.changes.push([now, stamp, starved, run, read('offered_ms')]);
     }
     if (!watch.stop) requestAnimationFrame(next);
   })(performance.now());

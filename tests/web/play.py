@@ -272,60 +272,57 @@ def held_space(page, checks):
                  f"{seen}")
 
 
-def paced_spans(changes):
-    """The frames and milliseconds between the changes of a frame watch
-    (frame_watch.py) that no starved animation frame lies in, summed. The
-    time is when the watch's callbacks ran, on the clock the game's pacer
-    reads in its own callback of the same animation frame: a busy browser
-    runs the callbacks ever later after the frame's stamp, so between two
-    stamps the count may be most of a frame off their time's."""
-    frames = millis = 0
-    for (count0, _, starved0, ran0), (count1, _, starved1, ran1) in zip(changes, changes[1:]):
-        if starved0 == starved1:
-            frames += count1 - count0
-            millis += ran1 - ran0
-    return frames, millis
+def game_rate(changes, window=2000):
+    """Game frames a second from a frame watch's changes, each count set
+    beside the game's clock when its pacer counted the frames due: between
+    restarts the count is the deadlines passed by then, whole frames of it,
+    however late the browser ran the callback or held an animation frame
+    back. So the count less the time's worth of frames at 60 a second tops
+    out at the same value all along when the game keeps 60 a second, and
+    drifts off by a frame for every frame it gains or loses. The top of each
+    end's `window` milliseconds, where the offers fall at every phase of a
+    frame, is compared: the count between two single offers may be most of a
+    frame off, a tenth of a frame a second over 10 s."""
+    first, last = changes[0][4], changes[-1][4]
+    def top(lo, hi):
+        return max(count - offered * 0.06 for count, _, _, _, offered in changes
+                   if lo <= offered <= hi)
+    drift = top(last - window, last) - top(first, first + window)
+    return 60 + drift * 1000 / (last - first - window)
 
 
 def frame_rate(page, checks):
-    """Counted between the animation frames that ran game frames, over 10 s
-    of them: a count read at any other moment may be a frame short or over,
-    a tenth of a frame a second. A frame that comes too late is not made up,
-    by the clock's rule, so the time around an animation frame that the
-    browser itself let come 30 ms or more after the one before (a machine
-    busy with other work starves it) says nothing of the game's pace and is
-    left out with its frames, watching on until 10 s are counted (at most
-    40 s); so is the time around an animation frame at which the game's
-    pacer found itself so late that it started its deadlines afresh. Such a
-    restart may also lose the frames of a lateness that built up before it,
-    and the frames the pacer runs to catch up after a starved animation frame
-    may fall beside the time left out: a span with restarts or starved
-    animation frames whose rate is off is measured again, up to four
+    """Over 10 s of the game's clock, the frames run against that clock
+    (game_rate), and that clock against the page's own. A span in which the
+    pacer found itself so late that it started its deadlines afresh (a
+    machine busy with other work starves the browser) lost the frames of that
+    lateness, by the clock's rule, and is measured again, up to four
     times."""
-    starved = []
+    measured = []
     for _ in range(5):
         page.js(FRAME_WATCH)
         started = time.monotonic()
-        millis = 0
-        while millis < 10000 and time.monotonic() - started < 40:
-            time.sleep(max(0.5, (10000 - millis) / 1000))
-            millis = paced_spans(page.js("frameWatch.changes"))[1]
+        span = 0
+        while span < 10000 and time.monotonic() - started < 40:
+            time.sleep(max(0.5, (10000 - span) / 1000 + 0.1))
+            changes = page.js("frameWatch.changes")
+            span = changes[-1][4] - changes[0][4] if len(changes) > 1 else 0
         changes, gap, restarts = page.js(
             "(() => { frameWatch.stop = true; return [frameWatch.changes, "
             "frameWatch.longestGap, frameWatch.restarts]; })()")
-        frames, millis = paced_spans(changes)
-        fps = frames * 1000 / millis if millis else 0
-        left_out = sum(1 for a, b in zip(changes, changes[1:]) if a[2] != b[2])
-        if abs(fps - 60) <= 0.05 or (restarts == 0 and left_out == 0):
+        span = changes[-1][4] - changes[0][4]
+        fps = game_rate(changes)
+        # The page's time over the same offers: the game's clock must keep it.
+        page_span = changes[-1][3] - changes[0][3]
+        if restarts == 0 or abs(fps - 60) <= 0.05:
             break
-        starved.append((round(fps, 3), round(gap), restarts))
-    span = (changes[-1][1] - changes[0][1]) / 1000 if len(changes) > 1 else 0
-    checks.check(abs(fps - 60) <= 0.05 and millis >= 10000,
-                 f"{fps:.3f} frames a second over {millis / 1000:.1f} s of play, counted in the "
-                 f"page (watched {span:.1f} s, {left_out} intervals around starved animation "
-                 f"frames left out, the longest wait between them {gap:.0f} ms, the pacer's "
-                 f"restarts {restarts:.0f}; spans off with restarts or starved frames measured "
-                 f"again, their rate, longest wait and restarts: {starved or 'none'})")
+        measured.append((round(fps, 3), round(gap), restarts))
+    checks.check(abs(fps - 60) <= 0.05 and span >= 10000 and abs(span - page_span) <= 40,
+                 f"{fps:.3f} frames a second over {span / 1000:.2f} s of the game's clock "
+                 f"({page_span / 1000:.2f} s of the page's), counted in the page (the longest "
+                 f"wait between animation frames {gap:.0f} ms, the pacer's restarts "
+                 f"{restarts:.0f}; spans with restarts measured again, their rate, longest wait "
+                 f"and restarts: {measured or 'none'})")
     return fps
 
 
