@@ -15,6 +15,10 @@ constexpr double kCeilingSeconds = 0.002;
 constexpr std::size_t kMinSamples = 16;
 // The share of oversleeps the margin covers: rarer outliers are let through
 // (the frame is then late and not made up) rather than spun for every frame.
+// Wake-ups not yet seen count as on time, so the first seconds let as many
+// through as any others: the slow wake-ups of a program's start (its window
+// mapped, its pages loaded) would otherwise each set the margin until enough
+// others outvoted them, and the title would spin for seconds.
 constexpr double kCoverage = 0.99;
 // A wake-up this little past the deadline still ends its frame on time: the
 // next period counts from the deadline (wait's tolerance, which is larger),
@@ -42,14 +46,13 @@ FrameClock::FrameClock(int fps, Timer timer)
 void FrameClock::learn(std::uint64_t oversleep) {
     oversleeps_[seen_ % kWindow] = oversleep;
     ++seen_;
-    const std::size_t n = std::min(seen_, kWindow);
-    if (n < kMinSamples) {
+    if (seen_ < kMinSamples) {
         return;
     }
     std::array<std::uint64_t, kWindow> sorted = oversleeps_;
-    const auto rank = std::min(n - 1, static_cast<std::size_t>(kCoverage * static_cast<double>(n)));
+    constexpr auto rank = static_cast<std::size_t>(kCoverage * static_cast<double>(kWindow));
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank),
-                     sorted.begin() + static_cast<std::ptrdiff_t>(n));
+                     sorted.end());
     const std::uint64_t needed = sorted[rank] > allowed_late_ ? sorted[rank] - allowed_late_ : 0;
     margin_ = std::min(ceiling_, needed);
 }

@@ -57,7 +57,7 @@ class FrameClock {
     std::uint64_t last_end_ = 0;
     std::uint64_t last_spin_ = 0;
     bool started_ = false;
-    std::array<std::uint64_t, kWindow> oversleeps_{};
+    std::array<std::uint64_t, kWindow> oversleeps_{};  // on time, until seen
     std::size_t seen_ = 0;
 };
 

@@ -217,6 +217,30 @@ TEST(FrameClock, MarginNeverGrowsPastTwoMilliseconds) {
     }
 }
 
+// A program's first frames wake late now and then (its window being mapped,
+// its pages loaded): two such wake-ups are under 1 % of the 256 the margin
+// covers, so once the starting margin has served its sixteen sleeps, nothing
+// is spun for them, seconds before 256 on-time wake-ups would outvote them.
+TEST(FrameClock, SlowWakeUpsAtTheStartAreNotChased) {
+    FakeMachine m;
+    m.oversleeps.assign(400, 50'000);
+    m.oversleeps[2] = 3'000'000;
+    m.oversleeps[9] = 3'000'000;
+    kit::FrameClock clock(60, m.timer());
+    clock.wait();
+    std::uint64_t anchor = m.now;
+    for (int frame = 0; frame < 300; ++frame) {
+        m.now += 3'000'000;
+        clock.wait();
+        const std::uint64_t deadline = anchor + kPeriod;
+        if (frame >= 16) {
+            EXPECT_EQ(m.asked, deadline) << "frame " << frame << " sleeps to its deadline";
+            EXPECT_EQ(clock.last_spin(), 0u) << "frame " << frame;
+        }
+        anchor = m.now - deadline <= 200'000 ? deadline : m.now;
+    }
+}
+
 TEST(FrameClock, HoldsSixtyFramesPerSecondOnAverage) {
     FakeMachine m;
     m.oversleeps = {50'000, 120'000, 80'000, 900'000, 90'000};
