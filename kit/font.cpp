@@ -7,6 +7,7 @@
 
 #include "kit/error.h"
 #include "kit/font_lookup.h"
+#include "kit/window_pixels.h"
 
 namespace kit {
 void Font::Closer::operator()(TTF_Font* f) const {
@@ -72,7 +73,7 @@ Surface Font::render(std::string_view text, Color color) const {
     }
     Surface out(rendered->w, rendered->h, Surface::Alpha::PerPixel);
     SDL_ConvertPixels(rendered->w, rendered->h, rendered->format->format, rendered->pixels,
-                      rendered->pitch, SDL_PIXELFORMAT_ARGB8888, out.pixels(), rendered->w * 4);
+                      rendered->pitch, frame_pixel_format(), out.pixels(), rendered->w * 4);
     SDL_FreeSurface(rendered);
     return out;
 }

@@ -182,7 +182,8 @@ void Platform::present(const Surface& frame) {
     }
     const bool in_place =
         frame.pixels() == target->pixels && fits_in_window(*target, width_, height_);
-    if ((in_place ? SDL_UpdateWindowSurface(window_) : show_frame(window_, *target, frame)) != 0) {
+    if ((in_place ? show_window_surface(window_, *target) : show_frame(window_, *target, frame)) !=
+        0) {
         fail("cannot present the frame");
     }
 }

@@ -54,13 +54,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 std::uint32_t Surface::pack(Color c) const {
-    std::uint32_t a = has_alpha() ? c.a : 255u;
-    return (a << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
-
-Color Surface::unpack(std::uint32_t p) {
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+    return word(has_alpha() ? c : c.with_alpha(255));
 }
 
 void Surface::set_at(int x, int y, Color c) {
@@ -99,8 +93,8 @@ namespace {
 // (sc * sa + dc * (255 - sa) + 127) / 255, and alpha, where the target keeps
 // one, sa + (da * (255 - sa) + 127) / 255, which is the same sum with 255 for
 // the source's own. Two channels go through each 32-bit multiply, 16 bits
-// apart: a lane's sum stays under 65153, so none spills into the next, and
-// x / 255 is (x + 1 + (x >> 8)) >> 8 for every x below 65535.
+// apart (red and blue, in either layout, then green and alpha): a lane's sum stays under 65153, so
+// none spills into the next, and x / 255 is (x + 1 + (x >> 8)) >> 8 for every x below 65535.
 template <bool dst_alpha>
 inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t sa = s >> 24;

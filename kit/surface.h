@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame_layout.h"  // the system's own: kit/desktop/ or kit/web/
 #include "kit/color.h"
 #include "kit/rect.h"
 
 namespace kit {
 
-// A pixel image held as 0xAARRGGBB words. An opaque surface keeps every pixel
-// at alpha 255; a surface with per-pixel alpha starts fully transparent.
+// A pixel image held as 32-bit words, alpha in the top byte and green below
+// it, red and blue where the system's window keeps them (kit::frame_layout),
+// so a finished frame goes to the screen as it is. An opaque surface keeps
+// every pixel at alpha 255; a surface with per-pixel alpha starts fully
+// transparent.
 class Surface {
   public:
     enum class Alpha { Opaque, PerPixel };
@@ -45,8 +49,17 @@ class Surface {
     void blit(const Surface& src, int x, int y);
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    std::uint32_t pack(Color c) const;
-    static Color unpack(std::uint32_t p);
+    std::uint32_t pack(Color c) const;  // alpha 255 on an opaque surface
+    static constexpr std::uint32_t word(Color c) {
+        return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << frame_layout::RED_SHIFT) |
+               (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << frame_layout::BLUE_SHIFT);
+    }
+    static constexpr Color unpack(std::uint32_t p) {
+        return {static_cast<std::uint8_t>(p >> frame_layout::RED_SHIFT),
+                static_cast<std::uint8_t>(p >> 8),
+                static_cast<std::uint8_t>(p >> frame_layout::BLUE_SHIFT),
+                static_cast<std::uint8_t>(p >> 24)};
+    }
 
     const std::uint32_t* pixels() const { return data_; }
     std::uint32_t* pixels() { return data_; }

@@ -20,11 +20,13 @@ void write_pixels(const Surface& frame, std::uint32_t format, void* pixels, int 
 // leaves unused.
 void write_window_surface(SDL_Surface& target, const Surface& frame, std::uint32_t format);
 // Whether a frame of frame_width x frame_height can be composed straight in a
-// window's memory of this layout: the frame's own words (the top byte, which
-// RGB888 leaves unused, then holds the frame's opaque alpha, which the display
+// window's memory of this layout: the frame's own words (a top byte the
+// format leaves unused then holds the frame's opaque alpha, which the display
 // ignores), the same size, rows back to back.
 bool composes_in_place(std::uint32_t format, int pitch, int width, int height, int frame_width,
                        int frame_height);
+// The frame's own layout (kit::frame_layout) as SDL names it, with alpha.
+std::uint32_t frame_pixel_format();
 // Reads the pixels back as an opaque picture.
 Surface read_pixels(std::uint32_t format, const void* pixels, int pitch, int width, int height);
 

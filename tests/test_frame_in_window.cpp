@@ -59,19 +59,27 @@ TEST(FrameInWindow, OnlyTheFramesOwnLayoutOfTheSameSizeComposesInPlace) {
         int pitch, width, height;
         bool in_place;
     };
+    // The frame's words keep red high on the desktop (0xAARRGGBB) and low in
+    // the page (0xAABBGGRR, the canvas's bytes R, G, B, A).
+    const bool red_high = kit::frame_layout::RED_SHIFT == 16;
+    const std::uint32_t own = red_high ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR888;
+    const std::uint32_t own_alpha = red_high ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+    const std::uint32_t swapped = red_high ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
+    const std::uint32_t swapped_alpha =
+        red_high ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
     const Case cases[] = {
-        {"32-bit, no alpha", SDL_PIXELFORMAT_RGB888, 3200, 800, 600, true},
-        {"32-bit with alpha", SDL_PIXELFORMAT_ARGB8888, 3200, 800, 600, true},
-        {"red and blue swapped", SDL_PIXELFORMAT_BGR888, 3200, 800, 600, false},
-        {"red and blue swapped, alpha", SDL_PIXELFORMAT_ABGR8888, 3200, 800, 600, false},
+        {"32-bit, no alpha", own, 3200, 800, 600, true},
+        {"32-bit with alpha", own_alpha, 3200, 800, 600, true},
+        {"red and blue swapped", swapped, 3200, 800, 600, false},
+        {"red and blue swapped, alpha", swapped_alpha, 3200, 800, 600, false},
         {"alpha in the low byte", SDL_PIXELFORMAT_RGBA8888, 3200, 800, 600, false},
         {"24-bit", SDL_PIXELFORMAT_RGB24, 2400, 800, 600, false},
         {"16-bit", SDL_PIXELFORMAT_RGB565, 1600, 800, 600, false},
-        {"rows padded", SDL_PIXELFORMAT_RGB888, 3232, 800, 600, false},
-        {"narrower", SDL_PIXELFORMAT_RGB888, 3196, 799, 600, false},
-        {"wider", SDL_PIXELFORMAT_RGB888, 3204, 801, 600, false},
-        {"shorter", SDL_PIXELFORMAT_RGB888, 3200, 800, 599, false},
-        {"taller", SDL_PIXELFORMAT_RGB888, 3200, 800, 601, false},
+        {"rows padded", own, 3232, 800, 600, false},
+        {"narrower", own, 3196, 799, 600, false},
+        {"wider", own, 3204, 801, 600, false},
+        {"shorter", own, 3200, 800, 599, false},
+        {"taller", own, 3200, 800, 601, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kit::composes_in_place(c.format, c.pitch, c.width, c.height, 800, 600),
@@ -80,8 +88,13 @@ TEST(FrameInWindow, OnlyTheFramesOwnLayoutOfTheSameSizeComposesInPlace) {
     }
 }
 
-// The dummy display's window is 32-bit without alpha, the usual desktop's.
+// The dummy display's window is 32-bit without alpha, laid out as the
+// desktop's frames; the page's are laid out as its canvas, so under Node the
+// dummy window gets a converted copy instead.
 TEST(FrameInWindow, TheFrameIsTheWindowsOwnMemoryThereAndStaysOneObject) {
+    if (kit::frame_pixel_format() != SDL_PIXELFORMAT_ARGB8888) {
+        GTEST_SKIP() << "the dummy window is not laid out as this system's frames";
+    }
     kit::Platform platform("in place", "org.quarnex.Quarnex", 64, 48);
     Surface& frame = platform.frame();
     EXPECT_EQ(&platform.frame(), &frame);

@@ -10,4 +10,8 @@ int show_frame(SDL_Window* window, SDL_Surface& target, const Surface& frame) {
     return SDL_UpdateWindowSurface(window);
 }
 
+int show_window_surface(SDL_Window* window, SDL_Surface&) {
+    return SDL_UpdateWindowSurface(window);
+}
+
 }  // namespace kit

@@ -27,9 +27,10 @@ void write_ppm(const kit::Surface& s, const std::string& path) {
     for (int y = 0; y < s.height(); ++y) {
         const std::uint32_t* p = s.pixels() + static_cast<std::ptrdiff_t>(y) * s.width();
         for (int x = 0; x < s.width(); ++x) {
-            row[3 * x] = static_cast<char>((p[x] >> 16) & 0xFF);
-            row[3 * x + 1] = static_cast<char>((p[x] >> 8) & 0xFF);
-            row[3 * x + 2] = static_cast<char>(p[x] & 0xFF);
+            const kit::Color c = kit::Surface::unpack(p[x]);
+            row[3 * x] = static_cast<char>(c.r);
+            row[3 * x + 1] = static_cast<char>(c.g);
+            row[3 * x + 2] = static_cast<char>(c.b);
         }
         out.write(row.data(), static_cast<std::streamsize>(row.size()));
     }

@@ -40,8 +40,7 @@ std::uint32_t alpha_of(std::uint32_t pixel) {
 }
 
 std::uint32_t opaque(kit::Color c) {
-    return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
-           static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    return kit::Surface::word(c.with_alpha(255));
 }
 
 // The pixel of the sprite's picture that would land on the point, 0 (clear)

@@ -377,7 +377,8 @@ PLATFORM = """(() => {
 
 def whole_canvas(page, checks):
     """The canvas, every row and column of it, against the frame the game
-    composed, with the game frozen between two frames."""
+    composed (words 0xAABBGGRR, the canvas's bytes R, G, B, A), with the game
+    frozen between two frames."""
     freeze(page)
     seen = page.js("""(() => {
       const canvas = document.getElementById('canvas');
@@ -386,8 +387,8 @@ def whole_canvas(page, checks):
       const rows = new Set(), columns = new Set();
       for (let i = 0; i < 480000; ++i) {
         const p = frame[i];
-        if (shown[4 * i] !== ((p >>> 16) & 255) || shown[4 * i + 1] !== ((p >>> 8) & 255) ||
-            shown[4 * i + 2] !== (p & 255)) {
+        if (shown[4 * i] !== (p & 255) || shown[4 * i + 1] !== ((p >>> 8) & 255) ||
+            shown[4 * i + 2] !== ((p >>> 16) & 255)) {
           rows.add(Math.floor(i / 800));
           columns.add(i % 800);
         }
