@@ -141,8 +141,10 @@ def throttled(browser, url, rate, seconds):
             press_space(tab)
             time.sleep(0.5)
         ms = per_frame(tab, seconds / 2)
+        restarts = tab.evaluate("Module.frameStats.restarts")
         fps = pacing(tab, seconds / 2)[0]
-        figures.append((scene, ms, fps))
+        restarts = tab.evaluate("Module.frameStats.restarts") - restarts
+        figures.append((scene, ms, fps, restarts))
     browser.send("Target.closeTarget", {"targetId": tab.target})
     return figures
 
@@ -208,10 +210,12 @@ def main():
               f"(target under 0.6 MB gzipped) {verdict(packed < 0.6e6)}")
         browser.send("Target.closeTarget", {"targetId": tab.target})
         for rate in (4, 6):
-            for scene, ms, fps in throttled(browser, url, rate, args.throttled_seconds):
+            for scene, ms, fps, restarts in throttled(browser, url, rate,
+                                                      args.throttled_seconds):
                 target = f"; target 60.00 FPS {verdict(round(fps, 2) == 60.0)}" if rate == 6 else ""
                 print(f"page: CPU throttled {rate}x, {scene}: {ms:.2f} ms a frame, "
-                      f"{fps:.3f} frames a second{target}")
+                      f"{fps:.3f} frames a second, {restarts:.0f} stalls the pacer started "
+                      f"afresh after{target}")
         with serve_gzipped(args.folder) as gzipped:
             # An empty cache each time, as a first visit.
             firsts = first_frames(browser, gzipped, args.launches, [
