@@ -44,6 +44,10 @@ LIMITS = {
         "no key repeats from its WebDriver (a key down for a key already down is dropped): "
         "a held key's repeats are KeyboardEvents made in the page, dispatched on the canvas",
         "no speakers: the same PulseAudio with a null sink; the AudioContext must be running",
+        "no touch from its WebDriver (WebKitGTK 2.50): a pointer action of type touch reaches "
+        "the page as a mouse (pointerdown with pointerType mouse, mousedown; no touch event), "
+        "so the touch controls, which answer touch events, are played in Chromium's mobile "
+        "emulation only (check_page.py, its touch part)",
     ],
 }
 
