@@ -13,13 +13,16 @@
 #   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
 #                    [--windows] [--windows-rounds=N] [--web] [--busy=N]
-#                    [--no-busy] [--intervals=FILE]
+#                    [--no-busy] [--intervals=FILE] [--option='LABEL;PROGRAM;ENV']
 #                    [other arguments go to the headless benchmark]
 #
 # --options also measures SDL's OpenGL-backed window surface for the game and
 # the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
 # The whole run takes about 2 minutes, 3 more with --baseline.
+#
+# --option='LABEL;PROGRAM;ENV' measures another build of the game (PROGRAM, with
+# the variables ENV set) beside this one on X11, as the rows of --options are.
 #
 # --intervals=FILE writes every interval between presents while playing into
 # FILE (emptied first), for scripts/plot-pacing.sh.
@@ -57,7 +60,8 @@ for arg in "$@"; do
     --baseline=*) baseline="${arg#--baseline=}"; options=1 ;;
     --windows) windows=1 ;;
     --web) web=1 ;;
-    --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy)
+    --launches=* | --title-seconds=* | --play-seconds=* | --windows-rounds=* | --busy=* | --no-busy \
+      | --option=*)
       outside_args+=("$arg") ;;
     --intervals=*)
       mkdir -p "$(dirname "${arg#--intervals=}")"
