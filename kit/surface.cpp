@@ -121,9 +121,8 @@ inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
 }
 
 // Sprites and texts are mostly fully transparent or fully opaque: look at
-// eight pixels at a time and skip, copy or pick through whole groups, blending
-// one pixel at a time only where a soft edge (a text's antialiasing) passes.
-// The result is blend_over's, pixel for pixel.
+// eight pixels at a time and skip or copy whole groups, blending one pixel at
+// a time only where an edge passes. The result is blend_over's, pixel for pixel.
 template <bool dst_alpha>
 void blend_row(const std::uint32_t* s, std::uint32_t* d, int n) {
     constexpr int kGroup = 8;
@@ -140,19 +139,6 @@ void blend_row(const std::uint32_t* s, std::uint32_t* d, int n) {
         }
         if ((all >> 24) == 255) {
             std::copy(s + i, s + i + kGroup, d + i);
-            continue;
-        }
-        // An edge of a picture drawn in opaque colours: each pixel wholly
-        // there (alpha 255) or not (0), so taken or left without a branch
-        // per pixel. (alpha + 1) & 0xFE is 0 for exactly those two.
-        std::uint32_t partial = 0;
-        for (int k = 0; k < kGroup; ++k) {
-            partial |= ((s[i + k] >> 24) + 1) & 0xFEu;
-        }
-        if (partial == 0) {
-            for (int k = 0; k < kGroup; ++k) {
-                d[i + k] = (s[i + k] >> 24) != 0 ? s[i + k] : d[i + k];
-            }
             continue;
         }
         for (int k = 0; k < kGroup; ++k) {
