@@ -16,7 +16,7 @@ void Game::draw_text(std::string_view text, const kit::Font& font, kit::Color co
 void Game::draw() {
     const kit::Point offset = shake_offsets(rng_, shake_amount);
     platform_->frame();  // points screen_ at the window's pixels wherever it can
-    fill_background(screen_, BLACK);
+    screen_.fill(BLACK);
     done(FramePart::fill);
     starfield.draw(screen_);
     done(FramePart::starfield);

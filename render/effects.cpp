@@ -14,23 +14,9 @@ kit::Point shake_offsets(kit::Random& rng, int amount) {
     return {x, y};
 }
 
-namespace {
-
-constexpr int kScanlineEvery = 4;
-
-}  // namespace
-
 void draw_scanlines(kit::Surface& target) {
-    for (int y = 0; y < SCREEN_HEIGHT; y += kScanlineEvery) {
+    for (int y = 0; y < SCREEN_HEIGHT; y += 4) {
         kit::draw::line(target, {0, y}, {SCREEN_WIDTH, y}, SCANLINE_COLOR, 1);
-    }
-}
-
-void fill_background(kit::Surface& target, kit::Color color) {
-    for (int y = 0; y < target.height(); ++y) {
-        if (y % kScanlineEvery != 0) {
-            target.fill_span(y, 0, target.width(), color);
-        }
     }
 }
 

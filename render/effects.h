@@ -16,10 +16,4 @@ kit::Point shake_offsets(kit::Random& rng, int amount);
 // A dark line across every fourth row, written over whatever the row holds.
 void draw_scanlines(kit::Surface& target);
 
-// The frame's ground: every row but the scanlines' filled with one colour.
-// The scanlines' rows are left as they are, since draw_scanlines, last in
-// every frame, writes them whole over whatever was drawn there: a quarter of
-// the frame's largest pass saved, and not a pixel changed.
-void fill_background(kit::Surface& target, kit::Color color);
-
 }  // namespace quarnex
