@@ -93,8 +93,9 @@ namespace {
 // (sc * sa + dc * (255 - sa) + 127) / 255, and alpha, where the target keeps
 // one, sa + (da * (255 - sa) + 127) / 255, which is the same sum with 255 for
 // the source's own. Two channels go through each 32-bit multiply, 16 bits
-// apart (red and blue, in either layout, then green and alpha): a lane's sum stays under 65153, so
-// none spills into the next, and x / 255 is (x + 1 + (x >> 8)) >> 8 for every x below 65535.
+// apart (red with blue, in either layout, and green with alpha): a lane's sum
+// stays under 65153, so none spills into the next, and x / 255 is
+// (x + 1 + (x >> 8)) >> 8 for every x below 65535.
 template <bool dst_alpha>
 inline std::uint32_t blend_over(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t sa = s >> 24;

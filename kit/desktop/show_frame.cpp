@@ -7,7 +7,7 @@ namespace kit {
 
 int show_frame(SDL_Window* window, SDL_Surface& target, const Surface& frame) {
     write_window_surface(target, frame, target.format->format);
-    return SDL_UpdateWindowSurface(window);
+    return show_window_surface(window, target);
 }
 
 int show_window_surface(SDL_Window* window, SDL_Surface&) {
