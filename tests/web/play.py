@@ -193,6 +193,17 @@ def at_an_end(x):
     return x <= 22 + CANNON_STEP or x >= 778 - CANNON_STEP
 
 
+def in_play(page):
+    """A game under way: one lost to alien fire, whose results screen shows
+    no formation, is left for the title and a fresh game started."""
+    if page.look()[1] > 0:
+        return
+    page.press("r")
+    time.sleep(0.2)
+    page.press(" ")
+    time.sleep(0.3)
+
+
 def held_arrows(page, checks):
     """Each arrow held for 36 of the game's frames (216 pixels at 6 a frame,
     clear of both edges from near the centre), counted in frames, as the game
@@ -203,11 +214,13 @@ def held_arrows(page, checks):
     picture for 20 frames: a hold in which the HUD's lives changed, or which
     ran into an end of the track (a recentring that a busy browser let run
     over), says nothing of the key and is made again, up to three times, and
-    each hold starts near the centre, 21 frames after the last key."""
+    each hold starts near the centre, 21 frames after the last key, in a game
+    under way: the life a hold lost may have been the last."""
     page.js(KEY_WATCH)
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         lost = 0
         for _ in range(3):
+            in_play(page)
             recentre(page)
             settle(page, 21)
             png, before = resting_cannon(page, "before")
@@ -243,11 +256,7 @@ def held_space(page, checks):
     seen = []
     page.js(KEY_WATCH)
     for _ in range(3):
-        if page.look()[1] == 0:
-            page.press("r")
-            time.sleep(0.2)
-            page.press(" ")
-            time.sleep(0.3)
+        in_play(page)
         page.hold("ArrowLeft", 10, frames=130)
         end = time.monotonic() + 3
         while page.look()[3] > 0 and time.monotonic() < end:
