@@ -166,14 +166,28 @@ class Fingers:
         self.lift(ident)
 
 
+def in_play(page, px):
+    """The canvas px of a game under way; a game lost, whose results screen
+    shows no formation, is left for the title by R and a fresh one started
+    by Space, each tapped with a frame after it, and the canvas read again."""
+    if look(px, WIDTH)[1] > 0:
+        return px
+    fingers = Fingers(page)
+    for code in ("KeyR", "Space"):
+        fingers.tap(9, code)
+        run_frames(page, 2)
+    return canvas_rgb(page.tab)
+
+
 def frozen_hold(page, press, release, frames, tries=3):
     """With the game frozen: press(), `frames` frames, release(). Made again,
     up to `tries` times, when an alien's shot took a life meanwhile (the
     cannon then starts again from the centre) or the browser ran one frame
-    too many. The canvas before and after, and the frames run."""
+    too many, or a fresh game started first when the last life went. The
+    canvas before and after, and the frames run."""
     for _ in range(tries):
         freeze(page)
-        before = canvas_rgb(page.tab)
+        before = in_play(page, canvas_rgb(page.tab))
         press()
         ran = run_frames(page, frames)
         release()
