@@ -29,9 +29,9 @@ Game::Game(Options options)
       rng_(make_random(options.seed)),
       part_done_(std::move(options.part_done)),
       sounds(std::make_unique<SoundManager>(rng_)),
-      font_main(font_service_.find(HUD_FAMILY, true, 22)),
-      font_title(font_service_.find(HUD_FAMILY, true, 58)),
-      font_capsule(font_service_.find(CAPSULE_FAMILY, true, 16)),
+      font_main(kit::Font::find(HUD_FAMILY, true, 22)),
+      font_title(kit::Font::find(HUD_FAMILY, true, 58)),
+      font_capsule(kit::Font::find(CAPSULE_FAMILY, true, 16)),
       starfield(rng_) {
     for (int type = 0; type < 3; ++type) {
         title_aliens_[type] = Alien(0, 0, type).image;

@@ -12,7 +12,6 @@
 #include "audio/sound_manager.h"
 #include "kit/clock.h"
 #include "kit/font.h"
-#include "kit/font_service.h"
 #include "kit/frame_priority.h"
 #include "kit/input.h"
 #include "kit/platform.h"
@@ -122,10 +121,7 @@ class Game {
         all_sprites.add(sprite);
     }
 
-    // Declared in construction order: the font service (first, so that it
-    // gets ready while the window opens), platform, clock, generator, sounds,
-    // fonts.
-    kit::FontService font_service_;
+    // Declared in construction order: platform, clock, generator, sounds, fonts.
     std::unique_ptr<kit::Platform> platform_;
     kit::Surface& screen_;  // the platform's frame(), composed anew each frame
     std::unique_ptr<kit::FrameClock> clock_;

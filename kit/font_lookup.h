@@ -18,9 +18,4 @@ struct FontFile {
 // system has no font at all. Each system answers in a file of its own.
 std::optional<FontFile> find_font_file(const std::string& family, bool bold);
 
-// Readies the system's font service for find_font_file: reads its
-// configuration, on the systems whose service has one to read, and does
-// nothing on the others. Safe on a thread of its own while no lookup runs.
-void prepare_font_lookup();
-
 }  // namespace kit

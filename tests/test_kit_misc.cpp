@@ -3,7 +3,6 @@
 #include <set>
 
 #include "kit/font.h"
-#include "kit/font_service.h"
 #include "kit/random.h"
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
@@ -48,28 +47,4 @@ TEST(Font, FindsAFaceForMissingFamiliesAndRendersTransparentText) {
     EXPECT_GT(opaque, 0);
     EXPECT_GT(clear, 0);
     EXPECT_GT(partial, 0);  // antialiased edges
-}
-
-// The service gets ready on a thread of its own; what it finds must be what a
-// lookup on the caller's thread finds, the face, its cut and its size.
-TEST(FontService, FindsWhatFontFindFinds) {
-    struct Case {
-        const char* family;
-        bool bold;
-        int size;
-    };
-    const Case cases[] = {{"Courier New", true, 58},
-                          {"Arial", true, 16},
-                          {"Arial", false, 22},
-                          {"No Such Family Anywhere", true, 22}};
-    kit::FontService service;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.family);
-        const kit::Font found = service.find(c.family, c.bold, c.size);
-        const kit::Font direct = kit::Font::find(c.family, c.bold, c.size);
-        EXPECT_EQ(found.path(), direct.path());
-        EXPECT_EQ(found.style_name(), direct.style_name());
-        EXPECT_EQ(found.bold(), direct.bold());
-        EXPECT_EQ(found.line_height(), direct.line_height());
-    }
 }

@@ -4,12 +4,6 @@
 
 namespace kit {
 
-// Parsing fontconfig's configuration files is most of a lookup's time: some 5
-// ms, once a process.
-void prepare_font_lookup() {
-    FcInit();
-}
-
 // fontconfig's match never fails while any font is installed: a missing
 // family gets the configuration's default face.
 std::optional<FontFile> find_font_file(const std::string& family, bool bold) {

@@ -60,9 +60,6 @@ std::optional<FontFile> find_bundled_font(const std::string& folder, const std::
     return std::nullopt;
 }
 
-// The page's fonts come with it, in a folder of its own: nothing to ready.
-void prepare_font_lookup() {}
-
 std::optional<FontFile> find_font_file(const std::string& family, bool bold) {
     return find_bundled_font(kBundledFontFolder, family, bold);
 }

@@ -148,9 +148,6 @@ std::wstring default_family() {
 
 }  // namespace
 
-// The registry is read afresh at each lookup, and quickly: nothing to ready.
-void prepare_font_lookup() {}
-
 std::optional<FontFile> find_font_file(const std::string& family, bool bold) {
     std::vector<Face> faces;
     read_key(HKEY_LOCAL_MACHINE, faces);
