@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/linux/process_cpu.h"
 #include "bench/pacing.h"
 #include "bench/stamps.h"
 #include "bench/stats.h"
@@ -108,24 +109,6 @@ bool await_first_present(pid_t pid, Stamps& stamps) {
     return true;
 }
 
-// Whole-process CPU seconds, every thread, from the kernel's accounting.
-double cpu_s(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(f, line);
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {  // fields 14 and 15
-        if (i == 14) {
-            utime = std::atof(field.c_str());
-        } else if (i == 15) {
-            stime = std::atof(field.c_str());
-        }
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // CPU seconds used by the whole machine, all cores.
 double machine_cpu_s() {
     std::ifstream f("/proc/stat");
@@ -171,7 +154,7 @@ std::vector<std::pair<pid_t, double>> helpers_cpu_s(const Subject& subject, pid_
         std::string entry;
         while (std::getline(environ, entry, '\0')) {
             if (entry == subject.helpers_env) {
-                out.emplace_back(p, cpu_s(p));
+                out.emplace_back(p, process_cpu_s(p));
                 break;
             }
         }
@@ -261,20 +244,20 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     sleep_s(1.0);
 
     const double title_from = now_s();
-    const double title_cpu0 = cpu_s(pid);
+    const double title_cpu0 = process_cpu_s(pid);
     sleep_s(settings.title_s);
-    const double title_cpu1 = cpu_s(pid);
+    const double title_cpu1 = process_cpu_s(pid);
     const double title_to = now_s();
 
     run({"xdotool", "key", "space"});
     const pid_t script = spawn(play_script(settings.play_s + 1.0), {}, true);
     sleep_s(0.5);
     const double play_from = now_s();
-    const double play_cpu0 = cpu_s(pid);
+    const double play_cpu0 = process_cpu_s(pid);
     const std::vector<std::pair<pid_t, double>> helpers0 = helpers_cpu_s(subject, pid);
     const double machine0 = machine_cpu_s();
     sleep_s(settings.play_s);
-    const double play_cpu1 = cpu_s(pid);
+    const double play_cpu1 = process_cpu_s(pid);
     const std::vector<std::pair<pid_t, double>> helpers1 = helpers_cpu_s(subject, pid);
     const double machine1 = machine_cpu_s();
     const double play_to = now_s();
