@@ -33,20 +33,13 @@ set_property(TARGET quarnex APPEND PROPERTY LINK_DEPENDS ${QUARNEX_PAGE_FONTS})
 # game's icon at the sizes phones ask for (Android's 192 and 512, the 180 of
 # an iPhone's home screen, 32 for a browser's tab), rendered from the same
 # drawing as the desktop icons.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/IconPng.cmake)
 set(QUARNEX_WEB_ICONS)
 foreach(icon icon-32:32 apple-touch-icon:180 icon-192:192 icon-512:512)
   string(REPLACE ":" ";" icon ${icon})
   list(GET icon 0 name)
   list(GET icon 1 size)
-  set(png ${CMAKE_BINARY_DIR}/web/${name}.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web
-    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
-            ${CMAKE_CURRENT_SOURCE_DIR}/data/org.quarnex.Quarnex.svg
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/org.quarnex.Quarnex.svg
-    VERBATIM)
-  list(APPEND QUARNEX_WEB_ICONS ${png})
+  quarnex_icon_png(${CMAKE_BINARY_DIR}/web/${name}.png ${size})
+  list(APPEND QUARNEX_WEB_ICONS ${CMAKE_BINARY_DIR}/web/${name}.png)
 endforeach()
 add_custom_target(quarnex_web_icons ALL DEPENDS ${QUARNEX_WEB_ICONS})

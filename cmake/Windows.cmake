@@ -7,21 +7,14 @@ target_link_libraries(quarnex PRIVATE SDL2::SDL2main)
 
 # The icon, from the same drawing as the Linux icons, at the sizes Windows
 # shows: 16 and 32 in lists and title bars, 48 and 256 in Explorer.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/IconPng.cmake)
 find_program(ICOTOOL icotool REQUIRED)
 set(QUARNEX_WINDOWS_DATA ${CMAKE_CURRENT_BINARY_DIR}/windows)
 set(QUARNEX_ICON ${QUARNEX_WINDOWS_DATA}/quarnex.ico)
 set(icon_pngs)
 foreach(size 16 32 48 256)
-  set(png ${QUARNEX_WINDOWS_DATA}/icon-${size}.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARNEX_WINDOWS_DATA}
-    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
-            ${CMAKE_CURRENT_SOURCE_DIR}/data/org.quarnex.Quarnex.svg
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/org.quarnex.Quarnex.svg
-    VERBATIM)
-  list(APPEND icon_pngs ${png})
+  quarnex_icon_png(${QUARNEX_WINDOWS_DATA}/icon-${size}.png ${size})
+  list(APPEND icon_pngs ${QUARNEX_WINDOWS_DATA}/icon-${size}.png)
 endforeach()
 # The largest size is stored as PNG, as Windows expects of 256-pixel icons.
 list(POP_BACK icon_pngs icon_png_256)
