@@ -213,9 +213,10 @@ def held_arrows(page, checks):
     that takes a life puts the cannon back at the centre and shakes the
     picture for 20 frames: a hold in which the HUD's lives changed, or which
     ran into an end of the track (a recentring that a busy browser let run
-    over), says nothing of the key and is made again, up to three times, and
-    each hold starts near the centre, 21 frames after the last key, in a game
-    under way: the life a hold lost may have been the last."""
+    over), or which began or ended off the playing screen, says nothing of the
+    key and is made again, up to three times, and each hold starts near the
+    centre, 21 frames after the last key, in a game under way: the life a hold
+    lost may have been the last."""
     page.js(KEY_WATCH)
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         lost = 0
@@ -231,7 +232,12 @@ def held_arrows(page, checks):
             # A move that is no whole number of steps was misread: something
             # crossed the cannon's rows in most of one end's pictures.
             misread = (after - before) % CANNON_STEP != 0
-            if not life_lost(png, after_png) and not at_an_end(after) and not misread:
+            # A game that ended after in_play looked, before the hold began,
+            # shows the results screen at both ends, whose green text reads
+            # as a cannon at rest and whose lives never change.
+            played = page.look(png=png)[1] > 0 and page.look(png=after_png)[1] > 0
+            if played and not life_lost(png, after_png) and not at_an_end(after) and \
+                    not misread:
                 break
             lost += 1
         seen = page.js("keyFrames")
@@ -242,7 +248,8 @@ def held_arrows(page, checks):
                      f"a held {arrow} moves the cannon from x {before} to x {after}: "
                      f"{(after - before) * sign} pixels in the {held:.0f} frames the game ran "
                      f"while the page had it down, {CANNON_STEP} a frame"
-                     + (f" (holds made again after a life was lost or at an end of the track: {lost})"
+                     + (f" (holds made again after a life or the game was lost or at an end of "
+                        f"the track: {lost})"
                         if lost else ""))
 
 
