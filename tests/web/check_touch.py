@@ -215,7 +215,7 @@ def touch_screens(browser, url, keep, make_page, checks):
         ("left", "top", "right", "bottom"), notch))})
     check_layout(phone, PHONE_SIDEWAYS, None, f"with a safe area leaving out {notch}", checks,
                  keep, notch)
-    title = title_pixels([look(canvas_rgb(phone.tab), WIDTH)[0] for _ in range(7)])
+    title = title_count(phone)
     play_by_touch(phone, checks)
     back_to_title_by_touch(phone, title, checks)
     shut_down_by_touch(phone, checks)
@@ -333,6 +333,17 @@ def play_by_touch(page, checks):
     page.fingers = fingers
 
 
+def title_count(page):
+    """The title's own count of its colours' pixels, from pictures a quarter
+    of a second apart: a slow star can sit under a letter's soft edge for a
+    burst of pictures taken one after another, and set the count of most."""
+    counts = []
+    for _ in range(7):
+        counts.append(look(canvas_rgb(page.tab), WIDTH)[0])
+        time.sleep(0.25)
+    return title_pixels(counts)
+
+
 def back_to_title_by_touch(page, title, checks):
     """The game left to the aliens, from the middle of the screen, until the
     results screen shows (half a minute or so), and then R by touch: the
@@ -347,7 +358,7 @@ def back_to_title_by_touch(page, title, checks):
     results = look(canvas_rgb(page.tab), WIDTH)
     fingers.tap(1, "KeyR")
     time.sleep(0.5)
-    again = title_pixels([look(canvas_rgb(page.tab), WIDTH)[0] for _ in range(7)])
+    again = title_count(page)
     checks.check(results[1] == 0 and again == title,
                  f"after the game was lost ({over:.0f} s), R by touch leaves the results screen "
                  f"({results[0]} pixels of green and cyan) for the title ({again}, as before the "

@@ -176,13 +176,14 @@ def recentre(page):
 
 
 def resting_cannon(page, name):
-    """The first of three pictures of a cannon at rest, and its x as most of
-    them read it: a shot or a spark that passes over the cannon's rows in one
+    """The first of three pictures of a cannon at rest, its x as most of them
+    read it (a shot or a spark that passes over the cannon's rows in one
     picture moves the middle of its green there by a pixel or two, and is
-    gone, or elsewhere, in the next."""
+    gone, or elsewhere, in the next), and whether the first shows the
+    formation, as the playing screen does."""
     pictures = [page.canvas_png() for _ in range(3)]
-    xs = [page.look(name, png)[2] for png in pictures]
-    return pictures[0], statistics.mode(xs)
+    looks = [page.look(name, png) for png in pictures]
+    return pictures[0], statistics.mode(seen[2] for seen in looks), looks[0][1] > 0
 
 
 def at_an_end(x):
@@ -224,20 +225,19 @@ def held_arrows(page, checks):
             in_play(page)
             recentre(page)
             settle(page, 21)
-            png, before = resting_cannon(page, "before")
+            png, before, playing_before = resting_cannon(page, "before")
             page.js("keyFrames.length = 0")
             page.hold(arrow, 10, frames=36)
             settle(page, 2)
-            after_png, after = resting_cannon(page, "after")
+            after_png, after, playing_after = resting_cannon(page, "after")
             # A move that is no whole number of steps was misread: something
             # crossed the cannon's rows in most of one end's pictures.
             misread = (after - before) % CANNON_STEP != 0
             # A game that ended after in_play looked, before the hold began,
             # shows the results screen at both ends, whose green text reads
             # as a cannon at rest and whose lives never change.
-            played = page.look(png=png)[1] > 0 and page.look(png=after_png)[1] > 0
-            if played and not life_lost(png, after_png) and not at_an_end(after) and \
-                    not misread:
+            if playing_before and playing_after and not life_lost(png, after_png) and \
+                    not at_an_end(after) and not misread:
                 break
             lost += 1
         seen = page.js("keyFrames")
