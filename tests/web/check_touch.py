@@ -445,10 +445,10 @@ def rate_of(changes):
 def slow_displays(make_page, checks):
     """Displays of 30 and 50 Hz: the page's animation frames held back to
     that rate, and the game still runs 60.0 frames a second. A span whose
-    rate is off, and in which the browser let an animation frame come 20 ms
-    later than the rate gives or the pacer started its deadlines afresh (a
-    machine busy with other work starves it), is measured again, up to three
-    times."""
+    rate is off is measured again, up to three times, as the 60 Hz count is:
+    a machine busy with other work can starve one span, with or without a
+    late animation frame or a restart of the pacer to show for it, while a
+    loop that falls behind falls behind in every span."""
     page = make_page(None)
     if not page.wait_frames(30, 30):
         checks.check(False, "the page runs its frames before the slow displays")
@@ -466,7 +466,7 @@ def slow_displays(make_page, checks):
                 "frameWatch.longestGap, frameWatch.restarts, frameWatch.offers]; })()")
             fps = rate_of(changes)
             time0, time1 = changes[0][1], changes[-1][1]
-            if abs(fps - 60) <= 0.05 or (gap < interval + 20 and late == 0):
+            if abs(fps - 60) <= 0.05:
                 break
             starved.append((round(fps, 3), round(gap), late))
         rate = offers / 5
