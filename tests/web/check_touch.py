@@ -284,20 +284,24 @@ def play_by_touch(page, checks):
                                                       moves.items()))
 
     # A finger that slides off the button lets the key go: 10 frames held,
-    # then 10 with the finger on the canvas, 60 pixels.
+    # then 10 with the finger on the canvas, 60 pixels. Made again, up to
+    # three times, as the holds above are, and for a life lost meanwhile too,
+    # which puts the cannon back at the centre (the last, at the results).
     canvas_centre = page.js("(b => [(b.left + b.right) / 2, (b.top + b.bottom) / 2])("
                             "document.getElementById('canvas').getBoundingClientRect())")
-    freeze(page)
-    before = canvas_rgb(page.tab)
-    fingers.put(1, "ArrowLeft")
-    run_frames(page, 10)
-    fingers.move(1, canvas_centre)
-    run_frames(page, 10)
-    fingers.lift(1)
-    slid = x_of(before) - x_of(canvas_rgb(page.tab))
-    checks.check(slid == 10 * SPEED,
-                 f"a finger slid off Left after 10 frames, and 10 more: the cannon moved {slid} "
-                 f"pixels, {10 * SPEED} wanted")
+    slides = []
+    while len(slides) < 3 and (not slides or slides[-1] != 10 * SPEED):
+        freeze(page)
+        before = in_play(page, canvas_rgb(page.tab))
+        fingers.put(1, "ArrowLeft")
+        run_frames(page, 10)
+        fingers.move(1, canvas_centre)
+        run_frames(page, 10)
+        fingers.lift(1)
+        slides.append(x_of(before) - x_of(canvas_rgb(page.tab)))
+    checks.check(slides[-1] == 10 * SPEED,
+                 f"a finger slid off Left after 10 frames, and 10 more: the cannon moved "
+                 f"{slides} pixels, {10 * SPEED} wanted")
 
     # To the left edge, clear of the bunkers (126 steps from end to end).
     frozen_hold(page, lambda: fingers.put(1, "ArrowLeft"), lambda: fingers.lift(1), 130)

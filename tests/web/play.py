@@ -212,20 +212,27 @@ def held_arrows(page, checks):
     nothing. The cannon must move by 6 pixels for every frame the game ran
     between the page's seeing the key go down and come up. An alien's shot
     that takes a life puts the cannon back at the centre and shakes the
-    picture for 20 frames: a hold in which the HUD's lives changed, or which
+    picture for 20 frames: a hold in which the HUD's lives changed, or in the
+    recentring and settling before it (the pictures before it would show the
+    cannon at the centre shaken aside, read as at rest elsewhere), or which
     ran into an end of the track (a recentring that a busy browser let run
     over), or which began or ended off the playing screen, says nothing of the
-    key and is made again, up to three times, and each hold starts near the
+    key and is made again, up to five times, and each hold starts near the
     centre, 21 frames after the last key, in a game under way: the life a hold
     lost may have been the last."""
     page.js(KEY_WATCH)
     for arrow, sign in (("ArrowLeft", -1), ("ArrowRight", 1)):
         lost = 0
-        for _ in range(3):
+        for _ in range(5):
             in_play(page)
+            # The lives are read before the cannon is brought back: a life
+            # lost while it is, or while it settles, puts it at the centre
+            # under a shaking picture, which the first pictures would read as
+            # a cannon elsewhere at rest.
+            start_png = page.canvas_png()
             recentre(page)
             settle(page, 21)
-            png, before, playing_before = resting_cannon(page, "before")
+            _, before, playing_before = resting_cannon(page, "before")
             page.js("keyFrames.length = 0")
             page.hold(arrow, 10, frames=36)
             settle(page, 2)
@@ -236,7 +243,7 @@ def held_arrows(page, checks):
             # A game that ended after in_play looked, before the hold began,
             # shows the results screen at both ends, whose green text reads
             # as a cannon at rest and whose lives never change.
-            if playing_before and playing_after and not life_lost(png, after_png) and \
+            if playing_before and playing_after and not life_lost(start_png, after_png) and \
                     not at_an_end(after) and not misread:
                 break
             lost += 1
