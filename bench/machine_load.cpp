@@ -7,8 +7,9 @@
 namespace {
 
 void BM_ProcessorsAllTaken(benchmark::State& state) {
+    const kit::LoadProbe all_taken = kit::processors_all_taken_probe();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kit::processors_all_taken());
+        benchmark::DoNotOptimize(all_taken());
     }
 }
 

@@ -16,7 +16,7 @@ PrioritySwitch switch_if_granted(FramePriority& priority) {
 FramePriority FramePriority::system() {
     return {.raise = raise_thread_priority,
             .switch_to = switch_thread_priority,
-            .all_taken = processors_all_taken,
+            .all_taken = processors_all_taken_probe(),
             .lower = lower_thread_priority};
 }
 

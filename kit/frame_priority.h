@@ -13,7 +13,7 @@ namespace kit {
 struct FramePriority {
     PriorityRequest raise;     // kit::raise_thread_priority
     PrioritySwitch switch_to;  // kit::switch_thread_priority
-    LoadProbe all_taken;       // kit::processors_all_taken
+    LoadProbe all_taken;       // kit::processors_all_taken_probe
     PriorityRelease lower;     // kit::lower_thread_priority
 
     // The system's own, for the game itself.

@@ -27,7 +27,7 @@ class WorkPriority {
   public:
     // `switch_to` moves the thread (kit::switch_thread_priority); without one,
     // or once it has refused, the thread stays where it is. `all_taken`
-    // (kit::processors_all_taken) is asked after each frame while there is a
+    // (kit::processors_all_taken_probe) is asked after each frame while there is a
     // switch; without it the machine is taken to have room. The thread starts
     // at real time, as granted.
     WorkPriority(PrioritySwitch switch_to, LoadProbe all_taken);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <memory>
 
 #include "kit/linux/loadavg.h"
 #include "kit/machine_load.h"
@@ -36,37 +37,42 @@ bool processors_taken_by(std::string_view loadavg, long processors) {
 
 namespace {
 
-// The line of the file at `path` in one read, as much of it as `text` holds:
-// its length, 0 when it cannot be read. The kernel counts the threads on its
-// run queues when its file is read, the reader among them: a few
-// microseconds.
-std::size_t read_line(const char* path, std::array<char, 128>& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return 0;
-    }
-    const ssize_t n = read(fd, text.data(), text.size());
-    close(fd);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
+constexpr std::size_t kLineSize = 128;
 
 }  // namespace
 
-bool processors_taken_in(const char* path, long processors) {
-    std::array<char, 128> text;
-    const std::size_t n = read_line(path, text);
+LoadavgFile::LoadavgFile(const char* path) : fd_(open(path, O_RDONLY | O_CLOEXEC)) {}
+
+LoadavgFile::~LoadavgFile() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+std::size_t LoadavgFile::read_line(char* text, std::size_t size) const {
+    if (fd_ < 0) {
+        return 0;
+    }
+    const ssize_t n = pread(fd_, text, size, 0);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+bool LoadavgFile::processors_taken(long processors) const {
+    std::array<char, kLineSize> text;
+    const std::size_t n = read_line(text.data(), text.size());
     return n > 0 && processors_taken_by({text.data(), n}, processors);
 }
 
-std::optional<int> runnable_threads_in(const char* path) {
-    std::array<char, 128> text;
-    return runnable_threads({text.data(), read_line(path, text)});
+std::optional<int> LoadavgFile::runnable_threads() const {
+    std::array<char, kLineSize> text;
+    return kit::runnable_threads({text.data(), read_line(text.data(), text.size())});
 }
 
-bool processors_all_taken() {
-    // Read once: glibc counts them from a file of its own each time.
-    static const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    return processors_taken_in(kLoadavgPath, processors);
+LoadProbe processors_all_taken_probe() {
+    // Shared, as a LoadProbe is copied; closed with the last copy.
+    auto file = std::make_shared<const LoadavgFile>(kLoadavgPath);
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    return [file, processors] { return file->processors_taken(processors); };
 }
 
 }  // namespace kit

@@ -3,8 +3,8 @@
 namespace kit {
 
 // The page is never raised above the browser's other work, so nothing asks.
-bool processors_all_taken() {
-    return false;
+LoadProbe processors_all_taken_probe() {
+    return [] { return false; };
 }
 
 }  // namespace kit

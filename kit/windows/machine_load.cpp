@@ -4,8 +4,8 @@ namespace kit {
 
 // Windows keeps the raised frame thread in its multimedia class task for the
 // whole game, whatever the load, so nothing asks.
-bool processors_all_taken() {
-    return false;
+LoadProbe processors_all_taken_probe() {
+    return [] { return false; };
 }
 
 }  // namespace kit

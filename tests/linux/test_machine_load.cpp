@@ -25,8 +25,10 @@ class LoadLine {
         EXPECT_GE(fd, 0);
         close(fd);
         path_ = name;
-        std::ofstream(path_, std::ios::binary) << text;
+        write(text);
     }
+    // In place, as the kernel's line changes under a reader that holds it open.
+    void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
     ~LoadLine() { std::remove(path_.c_str()); }
     LoadLine(const LoadLine&) = delete;
     LoadLine& operator=(const LoadLine&) = delete;
@@ -57,24 +59,54 @@ TEST(MachineLoad, TheProcessorsAreTakenByTheLineInTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
-        const LoadLine file(c.text);
-        EXPECT_EQ(kit::processors_taken_in(file.path(), c.processors), c.taken);
-        EXPECT_EQ(kit::runnable_threads_in(file.path()), c.ready);
+        const LoadLine line(c.text);
+        const kit::LoadavgFile file(line.path());
+        EXPECT_EQ(file.processors_taken(c.processors), c.taken);
+        EXPECT_EQ(file.runnable_threads(), c.ready);
     }
     // No file to read: room, as where the system does not tell.
-    EXPECT_FALSE(kit::processors_taken_in("/nonexistent/loadavg", 1));
-    EXPECT_EQ(kit::runnable_threads_in("/nonexistent/loadavg"), std::nullopt);
+    const kit::LoadavgFile none("/nonexistent/loadavg");
+    EXPECT_FALSE(none.processors_taken(1));
+    EXPECT_EQ(none.runnable_threads(), std::nullopt);
+}
+
+// Opened once, the file is read from its start at every ask, each read
+// seeing the line as it is then: a frame after the machine filled up, and
+// again after it emptied, reads the new count, not the first nor nothing.
+TEST(MachineLoad, EachAskReadsTheLineAsItIsThen) {
+    const LoadLine line("0.10 0.20 0.30 1/812 4242\n");
+    const kit::LoadavgFile file(line.path());
+    const struct {
+        const char* text;
+        bool taken;
+        int ready;
+    } asks[] = {
+        {"0.10 0.20 0.30 1/812 4242\n", false, 1},
+        {"15.0 9.00 3.00 16/812 4242\n", true, 16},
+        {"15.0 9.00 3.00 16/812 4242\n", true, 16},
+        {"3.00 9.00 3.00 2/812 4242\n", false, 2},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.text);
+        line.write(ask.text);
+        EXPECT_EQ(file.processors_taken(15), ask.taken);
+        EXPECT_EQ(file.runnable_threads(), ask.ready);
+    }
 }
 
 // The kernel's own line, where the frames read it, read and understood: it
 // counts the reader itself, so at least one thread is ready whatever else
 // runs. A wrong path, a short read or a misread line gives none.
 TEST(MachineLoad, TheKernelsLineCountsTheReaderAmongTheReady) {
-    const std::optional<int> ready = kit::runnable_threads_in(kit::kLoadavgPath);
-    ASSERT_TRUE(ready.has_value());
-    EXPECT_GE(*ready, 1);
-    // However busy the machine, not a million threads.
-    EXPECT_FALSE(kit::processors_taken_in(kit::kLoadavgPath, 1'000'000));
+    const kit::LoadavgFile file(kit::kLoadavgPath);
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask == 0 ? "the first ask" : "the next, on the same file");
+        const std::optional<int> ready = file.runnable_threads();
+        ASSERT_TRUE(ready.has_value());
+        EXPECT_GE(*ready, 1);
+        // However busy the machine, not a million threads.
+        EXPECT_FALSE(file.processors_taken(1'000'000));
+    }
 }
 
 }  // namespace
