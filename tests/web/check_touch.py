@@ -284,21 +284,20 @@ def play_by_touch(page, checks):
                                                       moves.items()))
 
     # A finger that slides off the button lets the key go: 10 frames held,
-    # then 10 with the finger on the canvas, 60 pixels. Made again, up to
-    # three times, as the holds above are, and for a life lost meanwhile too,
-    # which puts the cannon back at the centre (the last, at the results).
+    # then 10 with the finger on the canvas, 60 pixels; made again, up to
+    # three times, as the holds above are.
     canvas_centre = page.js("(b => [(b.left + b.right) / 2, (b.top + b.bottom) / 2])("
                             "document.getElementById('canvas').getBoundingClientRect())")
-    slides = []
-    while len(slides) < 3 and (not slides or slides[-1] != 10 * SPEED):
-        freeze(page)
-        before = in_play(page, canvas_rgb(page.tab))
+
+    def slide_off():
         fingers.put(1, "ArrowLeft")
         run_frames(page, 10)
         fingers.move(1, canvas_centre)
-        run_frames(page, 10)
-        fingers.lift(1)
-        slides.append(x_of(before) - x_of(canvas_rgb(page.tab)))
+
+    slides = []
+    while len(slides) < 3 and (not slides or slides[-1] != 10 * SPEED):
+        before, after, _ = frozen_hold(page, slide_off, lambda: fingers.lift(1), 10)
+        slides.append(x_of(before) - x_of(after))
     checks.check(slides[-1] == 10 * SPEED,
                  f"a finger slid off Left after 10 frames, and 10 more: the cannon moved "
                  f"{slides} pixels, {10 * SPEED} wanted")
