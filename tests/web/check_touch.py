@@ -11,7 +11,7 @@ import time
 
 from frame_gate import freeze, run_frames, thaw
 from frame_watch import FRAME_WATCH
-from screens import WIDTH, canvas_rgb, life_lost, look, title_pixels
+from screens import STAR_PIXELS, WIDTH, canvas_rgb, life_lost, look, title_pixels
 
 SPEED = 6  # the cannon's pixels a frame while an arrow is held
 
@@ -350,7 +350,10 @@ def title_count(page):
 def back_to_title_by_touch(page, title, checks):
     """The game left to the aliens, from the middle of the screen, until the
     results screen shows (half a minute or so), and then R by touch: the
-    title again, its pixels as before the game."""
+    title again, its pixels as before the game. Within a few: a star at its
+    slowest takes seconds to pass under a letter's soft edge, and so can set
+    the count of most pictures at either end by a pixel or two, where any
+    other screen differs by thousands (the results show some 1,500)."""
     fingers = page.fingers
     frozen_hold(page, lambda: fingers.put(1, "ArrowRight"), lambda: fingers.lift(1), 60)
     thaw(page)
@@ -362,7 +365,7 @@ def back_to_title_by_touch(page, title, checks):
     fingers.tap(1, "KeyR")
     time.sleep(0.5)
     again = title_count(page)
-    checks.check(results[1] == 0 and again == title,
+    checks.check(results[1] == 0 and abs(again - title) <= STAR_PIXELS,
                  f"after the game was lost ({over:.0f} s), R by touch leaves the results screen "
                  f"({results[0]} pixels of green and cyan) for the title ({again}, as before the "
                  f"game {title})")

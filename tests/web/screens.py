@@ -13,6 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from look import look, near  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
+# The most pixels of a text's count that stars passing under its letters'
+# soft edges can move at once; a digit or a screen changed moves tens or more.
+STAR_PIXELS = 8
 
 
 def rgb(png):
@@ -64,8 +67,8 @@ def life_lost(before, after, raw=False):
     RGB bytes. A new digit moves about 30 of the line's 300 pixels; a star
     passing under a letter's soft edge, one."""
     if raw:
-        return len(lives_text(px=before) ^ lives_text(px=after)) > 8
-    return len(lives_text(before) ^ lives_text(after)) > 8
+        return len(lives_text(px=before) ^ lives_text(px=after)) > STAR_PIXELS
+    return len(lives_text(before) ^ lives_text(after)) > STAR_PIXELS
 
 
 def page_look(tab, save=None):
