@@ -36,6 +36,10 @@ SoundManager::SoundManager(kit::Random& rng) {
     subsystem_started_ = true;
     if (Mix_OpenAudio(synth::SAMPLE_RATE, AUDIO_S16SYS, 1, CHUNK_FRAMES) != 0) {
         fail();
+        // Nothing will open a device later, so the driver goes now: ALSA's
+        // would otherwise look for new devices ten times a second all run long.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_started_ = false;
         return;
     }
     audio_open_ = true;
