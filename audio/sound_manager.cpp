@@ -38,8 +38,7 @@ SoundManager::SoundManager(kit::Random& rng) {
         fail();
         // Nothing will open a device later, so the driver goes now: ALSA's
         // would otherwise look for new devices ten times a second all run long.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_started_ = false;
+        stop_subsystem();
         return;
     }
     audio_open_ = true;
@@ -64,8 +63,13 @@ SoundManager::~SoundManager() {
     if (audio_open_) {
         Mix_CloseAudio();
     }
+    stop_subsystem();
+}
+
+void SoundManager::stop_subsystem() {
     if (subsystem_started_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_started_ = false;
     }
 }
 

@@ -30,6 +30,7 @@ class SoundManager {
 
   private:
     void fail();
+    void stop_subsystem();
 
     bool enabled_ = true;
     bool subsystem_started_ = false;
