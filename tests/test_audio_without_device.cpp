@@ -17,12 +17,19 @@ using namespace quarnex;
 
 namespace {
 
-// Points SDL at a sound driver that does not exist, for as long as it lives.
-struct NoAudioDevice {
-    NoAudioDevice() {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "nonexistent", SDL_HINT_OVERRIDE);
+// Points SDL at the named sound driver, for as long as it lives.
+struct SoundDriver {
+    explicit SoundDriver(const char* name) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, SDL_HINT_OVERRIDE);
     }
-    ~NoAudioDevice() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+    ~SoundDriver() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+    SoundDriver(const SoundDriver&) = delete;
+    SoundDriver& operator=(const SoundDriver&) = delete;
+};
+
+// A driver that does not exist.
+struct NoAudioDevice : SoundDriver {
+    NoAudioDevice() : SoundDriver("nonexistent") {}
 };
 
 }  // namespace
@@ -98,6 +105,29 @@ TEST(SoundManagerWithoutDevice, ItsLineIsOutAtOnceThoughTheOutputIsBuffered) {
     EXPECT_EQ(out, "-\n+\nAudio Initialization Failed: " + reason + "\n");
 }
 
+// A sound card that starts but will not open: SDL's disk driver, writing into
+// a folder that is not there. Nothing would ever play once the device has
+// refused, so the audio driver goes at once, and the threads it keeps with it.
+TEST(SoundManagerWithoutDevice, LetsTheDriverGoWhenTheDeviceWillNotOpen) {
+    const SoundDriver disk("disk");
+    SDL_setenv("SDL_DISKAUDIOFILE", "no-such-folder-quarnex/out.raw", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        GTEST_SKIP() << "no disk driver in this SDL: " << SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    kit::Random rng(5);
+    testing::internal::CaptureStdout();
+    SoundManager sounds(rng);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Audio Initialization Failed: ", 0), 0u) << out;
+    EXPECT_FALSE(sounds.enabled());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    sounds.play(Sound::Laser);
+    EXPECT_EQ(sounds.requests(Sound::Laser), 1);
+}
+
 TEST(SilentGame, PlaysOnNormallyWithoutAnAudioDevice) {
     NoAudioDevice no_device;
     testing::internal::CaptureStdout();
@@ -118,33 +148,4 @@ TEST(SilentGame, PlaysOnNormallyWithoutAnAudioDevice) {
     EXPECT_EQ(game.state, STATE_PLAYING);
     EXPECT_EQ(game.total_shots, 1);
     EXPECT_EQ(game.sound_manager().requests(Sound::Laser), 1);
-}
-
-// A sound card that starts but will not open: SDL's disk driver, writing into
-// a folder that is not there. Nothing would ever play once the device has
-// refused, so the audio driver goes at once, and the threads it keeps with it.
-TEST(SoundManagerWithoutDevice, LetsTheDriverGoWhenTheDeviceWillNotOpen) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
-    SDL_setenv("SDL_DISKAUDIOFILE", "no-such-folder-quarnex/out.raw", 1);
-    struct Restore {
-        ~Restore() {
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-            SDL_setenv("SDL_DISKAUDIOFILE", "", 1);
-        }
-    } restore;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        GTEST_SKIP() << "no disk driver in this SDL: " << SDL_GetError();
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-
-    kit::Random rng(5);
-    testing::internal::CaptureStdout();
-    SoundManager sounds(rng);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Audio Initialization Failed: ", 0), 0u) << out;
-    EXPECT_FALSE(sounds.enabled());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    sounds.play(Sound::Laser);
-    EXPECT_EQ(sounds.requests(Sound::Laser), 1);
 }
