@@ -84,11 +84,12 @@ class Game {
     kit::Random& rng() { return rng_; }
     SoundManager& sound_manager() { return *sounds; }
     const kit::Platform& platform() const { return *platform_; }
+    // The loop's body, for the desktop's loop and the browser's frames alike:
+    // the platform's events and held keys, one step; false once it quits.
+    // The input tests drive it with no clock, as step() is driven.
+    bool frame();
 
   private:
-    // The loop's body, for the desktop's loop and the browser's frames alike:
-    // events, held keys, one step; false once it quits.
-    bool frame();
     void handle_event(const kit::Event& event);
     void start_new_game();
     void shutdown();

@@ -3,9 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 #include "kit/error.h"
 #include "kit/font.h"
@@ -16,24 +14,6 @@
 
 namespace kit {
 namespace {
-
-// The game's keys by key code, for the events and the held state alike.
-constexpr std::array<std::pair<SDL_Keycode, Key>, 5> KEYS{{
-    {SDLK_LEFT, Key::Left},
-    {SDLK_RIGHT, Key::Right},
-    {SDLK_SPACE, Key::Space},
-    {SDLK_q, Key::Q},
-    {SDLK_r, Key::R},
-}};
-
-Key key_from_sdl(SDL_Keycode sym) {
-    for (const auto& [code, key] : KEYS) {
-        if (code == sym) {
-            return key;
-        }
-    }
-    return Key::Unknown;
-}
 
 // SDL leaves its error text empty on some failures (a window surface that no
 // path can give, for one); a message must still say something.
@@ -78,9 +58,13 @@ bool fits_in_window(const SDL_Surface& target, int width, int height) {
 Platform::Platform(const std::string& caption, const std::string& app_id, int width, int height)
     : width_(width), height_(height) {
     name_window_class(app_id);
+    input_.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("cannot start the video system");
     }
+    // Controllers are a convenience beside the keyboard: a system where they
+    // cannot start still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // With no display SDL may fall back to its offscreen driver, which opens a
     // window nobody can see or close. Only accept it when asked for by name.
     const char* current = SDL_GetCurrentVideoDriver();
@@ -120,44 +104,18 @@ Platform::Platform(const std::string& caption, const std::string& app_id, int wi
 }
 
 Platform::~Platform() {
+    input_.reset();  // its controllers close while SDL still runs
     SDL_DestroyWindow(window_);
     TTF_Quit();
     SDL_Quit();
 }
 
 std::vector<Event> Platform::poll_events() {
-    std::vector<Event> events;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                events.push_back(Event::quit());
-                break;
-            case SDL_KEYDOWN:
-                events.push_back(
-                    Event::key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0));
-                break;
-            case SDL_KEYUP:
-                events.push_back(Event::key_up(key_from_sdl(e.key.keysym.sym)));
-                break;
-            default:
-                events.push_back(Event{});
-                break;
-        }
-    }
-    return events;
+    return input_->poll();
 }
 
 KeyState Platform::held_keys() const {
-    return keys_held_in(SDL_GetKeyboardState(nullptr));
-}
-
-KeyState keys_held_in(const std::uint8_t* state) {
-    KeyState keys;
-    for (const auto& [sym, key] : KEYS) {
-        keys.set(key, state[SDL_GetScancodeFromKey(sym)] != 0);
-    }
-    return keys;
+    return input_->held();
 }
 
 Surface& Platform::frame() {

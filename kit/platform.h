@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +11,9 @@ struct SDL_Window;
 
 namespace kit {
 
-// The window, the event queue and the keyboard. Opening it initialises SDL's
-// video, events and timer and the font renderer; closing it shuts them down.
+// The window and the game's input (kit::Input). Opening it initialises SDL's
+// video, events, timer and game controllers and the font renderer; closing it
+// shuts them down.
 // `app_id` is the desktop entry's id, which the window carries as its X11
 // class and Wayland app id. Throws PlatformError when there is no display to
 // open a window on, or no way to show one there.
@@ -23,7 +24,8 @@ class Platform {
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Every pending event, in arrival order; also refreshes held_keys().
+    // Every pending event, in arrival order, the controllers' as the game's
+    // keys; also refreshes held_keys().
     std::vector<Event> poll_events();
     KeyState held_keys() const;
     // The surface to compose the next frame on, the same object at every
@@ -46,12 +48,7 @@ class Platform {
     int height_ = 0;
     Surface frame_;
     bool frame_in_window_ = false;
+    std::optional<Input> input_;
 };
-
-// The held keys that a keyboard state gives, as SDL keeps it: one entry per
-// scan code, non-zero while that key is down, each game key looked up by its
-// key code. Apart from SDL's own state, which only a real keyboard moves, so
-// that the tests can hold keys.
-KeyState keys_held_in(const std::uint8_t* pressed);
 
 }  // namespace kit
