@@ -24,8 +24,11 @@ std::string keys_of(const std::vector<Event>& events) {
             continue;
         }
         static const char* const names[] = {"?", "Left", "Right", "Space", "Q", "R"};
-        out += (out.empty() ? "" : " ") + std::string(e.type == Event::Type::KeyDown ? "+" : "-") +
-               names[static_cast<int>(e.key)];
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += e.type == Event::Type::KeyDown ? '+' : '-';
+        out += names[static_cast<int>(e.key)];
     }
     return out;
 }

@@ -46,17 +46,33 @@ FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
 
+# SDL's browser gamepad driver keeps, as a pad arrives, the buttons and the
+# stick as they are then and reports only later changes; but a browser shows
+# a pad to the page only once a button on it is pressed, so that press, the
+# one that starts the game, would never arrive. The pad starts from rest
+# instead, and its first reading after it is opened reports what it holds.
+pad_driver="$sdl_dir/src/joystick/emscripten/SDL_sysjoystick.c"
+for from in 'item->timestamp = gamepadEvent->timestamp;' \
+  'item->axis[i] = gamepadEvent->axis[i];' \
+  'item->analogButton[i] = gamepadEvent->analogButton[i];' \
+  'item->digitalButton[i] = gamepadEvent->digitalButton[i];'; do
+  [ "$(grep -cF "$from" "$pad_driver")" = 1 ] || libs_fail "no '$from' in $pad_driver"
+  FROM="$from" perl -pi -e 's/\Q$ENV{FROM}\E/(split(" = ", $ENV{FROM}))[0] . " = 0;"/e' "$pad_driver"
+done
+
 # Built for size (the page's bytes are what a player waits for), and without
-# the parts of SDL the page never asks for: joysticks, haptics, sensors,
+# the parts of SDL the page never asks for: haptics, sensors,
 # power, the 2D renderer (the page draws its frames itself), locales,
 # opening URLs and files' paths. SDL's own character conversion in place of
 # the C library's iconv (its header taken as missing), whose tables for
-# every charset would be the largest data in the program. Each setting is one
+# every charset would be the largest data in the program. Game controllers
+# stay: the browser's gamepads, and the virtual pad the tests under Node
+# plug in. Each setting is one
 # library's; CMake says the others ignore it.
 libs_build_all "$work/toolchain.cmake" -DBUILD_SHARED_LIBS=OFF \
   -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF \
   -DHAVE_ICONV=0 -DHAVE_ICONV_H=0 -DHAVE_LIBICONV=0
 libs_finish
