@@ -182,8 +182,13 @@ TEST_F(ControllerKeys, APadUnpluggedLetsGoOfWhatOnlyItHeld) {
     EXPECT_EQ(poll(), "-Left");
 }
 
+// In the browser SDL takes every pad for a controller in the standard
+// layout, so there is none it cannot map.
 TEST_F(ControllerKeys, AJoystickSDLCannotMapAsAControllerIsIgnored) {
     VirtualPad stick(SDL_JOYSTICK_TYPE_ARCADE_STICK);
+    if (stick.mapped()) {
+        GTEST_SKIP() << "this SDL maps every joystick as a game controller";
+    }
     poll();
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
         stick.button(static_cast<SDL_GameControllerButton>(b), true);

@@ -5,10 +5,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using Button = SDL_GameControllerButton;
 
-// A pad as SDL sees a real one: a game controller whose buttons and axes
-// are SDL's own, in their order, so SDL maps it without a mapping string.
+// A pad as SDL sees a real one. Its buttons and axes are pressed and moved by
+// what SDL takes them for, through the mapping SDL gave the pad: on the
+// desktop SDL's own order, which it builds for a virtual pad; in the browser
+// its standard layout, which SDL there gives every pad.
 class VirtualPad {
   public:
     explicit VirtualPad(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
@@ -22,23 +26,47 @@ class VirtualPad {
         EXPECT_GE(index, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(index);
         EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-        EXPECT_EQ(SDL_IsGameController(index), type == SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+        mapped_ = SDL_IsGameController(index);
+        if (mapped_) {
+            controller_ = SDL_GameControllerOpen(index);
+            EXPECT_NE(controller_, nullptr) << SDL_GetError();
+        }
     }
     ~VirtualPad() { unplug(); }
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
+    // Whether SDL took it for a game controller.
+    bool mapped() const { return mapped_; }
+
     void button(Button b, bool down) {
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0), 0) << SDL_GetError();
+        const SDL_GameControllerButtonBind bind = binding(SDL_GameControllerGetBindForButton, b);
+        ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON) << "button " << b;
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, bind.value.button, down ? 1 : 0), 0)
+            << SDL_GetError();
     }
+    // An axis the mapping reads from a button (a trigger in the browser's
+    // layout) is that button, pressed for any lean.
     void axis(SDL_GameControllerAxis a, Sint16 value) {
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, a, value), 0) << SDL_GetError();
+        const SDL_GameControllerButtonBind bind = binding(SDL_GameControllerGetBindForAxis, a);
+        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON) {
+            ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, bind.value.button, value > 0), 0)
+                << SDL_GetError();
+            return;
+        }
+        ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_AXIS) << "axis " << a;
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, bind.value.axis, value), 0)
+            << SDL_GetError();
     }
     void unplug() {
         if (!joystick_) {
             return;
         }
         const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        if (controller_) {
+            SDL_GameControllerClose(controller_);
+            controller_ = nullptr;
+        }
         SDL_JoystickClose(joystick_);
         joystick_ = nullptr;
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -49,7 +77,22 @@ class VirtualPad {
     }
 
   private:
+    // A joystick SDL maps no controller onto is worked by its own numbers.
+    template <class Lookup, class Control>
+    SDL_GameControllerButtonBind binding(Lookup lookup, Control c) const {
+        if (controller_) {
+            return lookup(controller_, c);
+        }
+        SDL_GameControllerButtonBind raw{};
+        raw.bindType = std::is_same_v<Control, Button> ? SDL_CONTROLLER_BINDTYPE_BUTTON
+                                                       : SDL_CONTROLLER_BINDTYPE_AXIS;
+        raw.value.button = static_cast<int>(c);
+        return raw;
+    }
+
     SDL_Joystick* joystick_ = nullptr;
+    SDL_GameController* controller_ = nullptr;
+    bool mapped_ = false;
 };
 
 // A stick's travel as SDL reports it: a fraction of the axis's full reach.

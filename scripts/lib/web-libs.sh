@@ -67,12 +67,14 @@ done
 # the C library's iconv (its header taken as missing), whose tables for
 # every charset would be the largest data in the program. Game controllers
 # stay: the browser's gamepads, and the virtual pad the tests under Node
-# plug in. Each setting is one
+# plug in, which SDL builds only beside its HIDAPI layer (without HIDAPI's
+# own pad drivers, which a browser has no devices for). Each setting is one
 # library's; CMake says the others ignore it.
 libs_build_all "$work/toolchain.cmake" -DBUILD_SHARED_LIBS=OFF \
   -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-  -DSDL_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=OFF -DSDL_VIRTUAL_JOYSTICK=ON \
+  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF \
   -DHAVE_ICONV=0 -DHAVE_ICONV_H=0 -DHAVE_LIBICONV=0
 libs_finish

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import firefox  # noqa: E402
+import gamepad  # noqa: E402
 import play  # noqa: E402
 import webkit  # noqa: E402
 from devtools import serve  # noqa: E402
@@ -106,6 +107,7 @@ def play_through(open_page, url, linux, checks):
     if checks.check(page.wait_frames(10, 30), "a fresh page runs its frames before Q"):
         play.quit_on_title(page, checks)
         no_errors(page, checks, "when the game ends")
+    gamepad.play_with_a_pad(open_page, url, checks)
     return fps
 
 

@@ -17,6 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gamepad  # noqa: E402
 import play  # noqa: E402
 from devtools import Browser, serve  # noqa: E402
 import check_touch  # noqa: E402
@@ -263,6 +264,8 @@ def main():
             "quit": lambda: quit_on_title(browser, url, args.keep, checks),
             "audio": lambda: without_audio(browser, url, args.keep, checks),
             "fonts": lambda: without_fonts(browser, url, checks),
+            "pad": lambda: gamepad.play_with_a_pad(
+                lambda at: Page(browser, at, 1000, 800, args.keep), url, checks),
         }
         for name, run in parts.items():
             if args.only and name not in args.only.split(","):

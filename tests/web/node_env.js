@@ -6,3 +6,10 @@ Module.preRun.push(function () {
     ENV[name] = process.env[name];
   }
 });
+
+// Node 20 has no navigator, which every browser has and SDL's gamepad driver
+// reads as it starts: an empty one is a browser without the Gamepad API, so
+// the tests' pads are SDL's virtual ones alone.
+if (typeof navigator === "undefined") {
+  globalThis.navigator = {};
+}
