@@ -127,6 +127,9 @@ TEST_F(ControllerKeys, TheStickSwingingAcrossLetsOneSideGoAsTheOtherGoesDown) {
     poll();
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, lean(0.8));
     EXPECT_EQ(poll(), "+Right");
+    // Leaning on further holds the one key, and one swing lets it go.
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, lean(1.0));
+    EXPECT_EQ(poll(), "");
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, lean(-0.8));
     EXPECT_EQ(poll(), "-Right +Left");
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, lean(0.1));

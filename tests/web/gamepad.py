@@ -87,15 +87,22 @@ def play_with_a_pad(open_page, url, checks):
     page.js(STAND_IN)
     listed = "document.getElementById('keys').innerText"
     before_pad = page.js(listed)
+    shown = "document.getElementById('canvas').getBoundingClientRect().width"
+    width = page.js(shown)
     pad(page, f"connect({SOUTH})")
-    frames_later(page, 10)
+    # As play.start reads the playing screen: half a second on.
+    time.sleep(0.5)
     _, purple, x, _ = page.look("pad-start")
     checks.check(purple > 1000 and x >= 0,
                  f"the press that brings a pad in, on its bottom button, starts a game "
                  f"({purple} pixels of the formation's purple)")
     pad(page, f"button({SOUTH}, false)")
     keys = " ".join(page.js(listed).split())
-    checks.check("D-pad" not in before_pad and "D-pad, left stick" in keys and "Back" in keys,
+    checks.check(page.js(shown) == width,
+                 f"the canvas keeps its size as the key list names the pad: {width} pixels "
+                 f"wide before, {page.js(shown)} after")
+    checks.check("D-pad" not in before_pad and "Space / A" in keys
+                 and "Left, Right / D-pad" in keys and "Q / Back" in keys,
                  f"the key list names the pad's buttons once a pad is there: \"{keys}\"")
     good, before, after = moves(page, f"button({LEFT}, true)", f"button({LEFT}, false)", -1)
     checks.check(good, f"the D-pad's left held moves the cannon left, x {before} to {after}")
@@ -105,8 +112,13 @@ def play_with_a_pad(open_page, url, checks):
     for _ in range(3):
         play.in_play(page)
         pad(page, f"button({SOUTH}, true)")
-        frames_later(page, 3)
-        shots = page.look("pad-fire")[3]
+        # The shot is in the air for most of a second; an engine whose
+        # pictures come slowly gets several tries within it.
+        pressed = page.frames()[0]
+        pictures = []
+        while page.frames()[0] - pressed < 30 and len(pictures) < 5:
+            pictures.append(page.canvas_png())
+        shots = max(page.look("pad-fire", png)[3] for png in pictures)
         pad(page, f"button({SOUTH}, false)")
         if shots >= 1:
             break
