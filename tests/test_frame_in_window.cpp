@@ -149,13 +149,15 @@ TEST(FrameInWindow, GameFramesAreWhatTheWindowShows) {
 
 // A tiling window manager (i3, say) makes the window another size, and
 // floating it again brings it back to its own: SDL hands out a new window
-// surface each time, and frees the old. Back at its size, the frame is the
-// window's new memory, so it holds what the window does before it is drawn
-// (the freed surface still held the last drawing) and what is drawn on it is
-// what the window shows; nothing goes to the freed surface, which the
-// sanitizer build would stop at. Where the new surface lands depends on what
-// the heap holds, so the window goes away and back at a few sizes.
+// surface each time, and frees the old. Back at its size, what is drawn on
+// the frame is what the window shows. Where the frame is the window's memory
+// it is the new surface's, so before it is drawn it holds what the window
+// does (the freed surface still held the last drawing), and nothing goes to
+// the freed one, which the sanitizer build would stop at. Where the new
+// surface lands depends on what the heap holds, so the window goes away and
+// back at a few sizes.
 TEST(FrameInWindow, FollowsTheWindowSurfaceThatSdlReplaces) {
+    const bool in_window = kit::frame_pixel_format() == SDL_PIXELFORMAT_ARGB8888;
     kit::Platform platform("in place", "org.quarnex.Quarnex", 64, 48);
     Surface& frame = platform.frame();
     draw_material(frame, 1);
@@ -174,9 +176,11 @@ TEST(FrameInWindow, FollowsTheWindowSurfaceThatSdlReplaces) {
 
         Surface& back = platform.frame();
         EXPECT_EQ(&back, &frame);
-        ASSERT_EQ(first_difference(platform.window_contents(),
-                                   shown_after_conversion(back, SDL_PIXELFORMAT_RGB888)),
-                  "");
+        if (in_window) {
+            ASSERT_EQ(first_difference(platform.window_contents(),
+                                       shown_after_conversion(back, SDL_PIXELFORMAT_RGB888)),
+                      "");
+        }
         Surface plain(64, 48);
         draw_material(plain, seed);
         draw_material(back, seed);
