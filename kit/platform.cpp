@@ -162,6 +162,10 @@ Surface Platform::window_contents() const {
     return out;
 }
 
+void Platform::resize_window(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
 std::string Platform::caption() const {
     return SDL_GetWindowTitle(window_);
 }

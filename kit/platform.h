@@ -39,6 +39,9 @@ class Platform {
     void present(const Surface& frame);
     // What the window shows now, read back as an opaque picture.
     Surface window_contents() const;
+    // Makes the window another size, as a tiling window manager does, so
+    // that SDL hands out a new window surface; the frames keep their size.
+    void resize_window(int width, int height);
 
     std::string caption() const;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "app/game.h"
@@ -25,6 +27,17 @@ class GameTest : public ::testing::Test {
         game.set_held_keys(state);
     }
     void start_playing() { press(kit::Key::Space); }
+    // A timer so far from its interval that no march step comes in a test.
+    void hold_march() { game.move_timer = -100000; }
+    // Leaves the first `count` aliens of the formation standing.
+    void thin_formation(std::size_t count) {
+        const auto all = game.aliens.sprites();
+        for (std::size_t i = count; i < all.size(); ++i)
+            all[i]->kill();
+    }
+    // A sky with no stars: only the rules draw from the generator, and every
+    // background pixel is black.
+    void clear_stars() { game.starfield.stars.clear(); }
 
     // Sprites placed where they will stand once the next frame's sprite
     // update has moved them.
@@ -33,6 +46,15 @@ class GameTest : public ::testing::Test {
         b->rect.x = x;
         b->rect.y = y_after_move + 10;
         game.player_bullets.add(b);
+        game.all_sprites.add(b);
+        return b;
+    }
+    // An alien's shot at wave 1's speed, placed before the frame moves it.
+    std::shared_ptr<quarnex::Bullet> alien_shot(int x, int y) {
+        auto b = std::make_shared<quarnex::Bullet>(0, 0, 4.4, quarnex::RED);
+        b->rect.x = x;
+        b->rect.y = y;
+        game.alien_bullets.add(b);
         game.all_sprites.add(b);
         return b;
     }

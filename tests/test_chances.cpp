@@ -20,17 +20,14 @@ class PinnedFrame : public GameTest {
   protected:
     void SetUp() override {
         start_playing();
-        game.starfield.stars.clear();
+        clear_stars();
         hold_march();
     }
-    void hold_march() { game.move_timer = -100000; }
     void at_wave(int wave, std::size_t alive) {
         game.wave = wave;
         game.reset_level();
         hold_march();
-        const auto all = game.aliens.sprites();
-        for (std::size_t i = alive; i < all.size(); ++i)
-            all[i]->kill();
+        thin_formation(alive);
     }
     void frame_from(std::uint64_t seed) {
         game.rng().seed(seed);

@@ -14,15 +14,10 @@ class CollisionTest : public GameTest {
   protected:
     void SetUp() override {
         start_playing();
-        game.move_timer = -100000;  // hold the march still
+        hold_march();
     }
     std::shared_ptr<Bullet> alien_shot_on_cannon() {
-        auto b = std::make_shared<Bullet>(0, 0, 4.4, RED);
-        b->rect.x = game.player->rect.x + 20;
-        b->rect.y = game.player->rect.y;
-        game.alien_bullets.add(b);
-        game.all_sprites.add(b);
-        return b;
+        return alien_shot(game.player->rect.x + 20, game.player->rect.y);
     }
     std::shared_ptr<PowerUp> capsule_on_cannon(PowerUpKind kind) {
         auto p = std::make_shared<PowerUp>(
@@ -110,11 +105,7 @@ TEST_F(CollisionTest, AnAlienHitLeavesTheBunkerWhole) {
 }
 
 TEST_F(CollisionTest, AlienShotsBreakBlocksBeforeReachingTheCannon) {
-    auto b = std::make_shared<Bullet>(0, 0, 4.4, RED);
-    b->rect.x = 100;
-    b->rect.y = 470 - 24;  // falls into row 0 of bunker 0
-    game.alien_bullets.add(b);
-    game.all_sprites.add(b);
+    const auto b = alien_shot(100, 470 - 24);  // falls into row 0 of bunker 0
     rules();
     EXPECT_FALSE(b->alive());
     EXPECT_EQ(game.shields.size(), 175u);
@@ -254,7 +245,7 @@ TEST_F(CollisionTest, TheLastLifeEndsTheGameAndKeepsTheHigherOfTheScores) {
     for (const Case& c : {Case{700, 500, 700}, Case{300, 500, 500}}) {
         game.state = STATE_START;
         start_playing();
-        game.move_timer = -100000;
+        hold_march();
         game.lives = 1;
         game.score = c.score;
         game.high_score = c.best;
@@ -277,10 +268,9 @@ TEST_F(CollisionTest, AShieldSavesTheLastLifeToo) {
 }
 
 TEST_F(CollisionTest, TheLastAlienAndTheLastLifeInOneFrameCountTheWave) {
-    const auto all = game.aliens.sprites();
-    for (std::size_t i = 1; i < all.size(); ++i)
-        all[i]->kill();
-    player_shot(all[0]->rect.x + 10, all[0]->rect.y + 5);
+    thin_formation(1);
+    const auto last = game.aliens.view().front();
+    player_shot(last->rect.x + 10, last->rect.y + 5);
     game.lives = 1;
     alien_shot_on_cannon();
     rules();
@@ -291,10 +281,9 @@ TEST_F(CollisionTest, TheLastAlienAndTheLastLifeInOneFrameCountTheWave) {
 }
 
 TEST_F(CollisionTest, ClearingTheFormationBuildsTheNextWaveAtOnce) {
-    const auto all = game.aliens.sprites();
-    for (std::size_t i = 1; i < all.size(); ++i)
-        all[i]->kill();
-    player_shot(all[0]->rect.x + 10, all[0]->rect.y + 5);
+    thin_formation(1);
+    const auto last = game.aliens.view().front();
+    player_shot(last->rect.x + 10, last->rect.y + 5);
     game.score = 100;
     rules();
     EXPECT_EQ(game.state, STATE_PLAYING);
@@ -307,7 +296,7 @@ TEST_F(CollisionTest, ClearingTheFormationBuildsTheNextWaveAtOnce) {
 TEST_F(CollisionTest, InvasionAtTheCannonsTopButNotAPixelAbove) {
     for (int bottom : {534, 535}) {
         start_playing();
-        game.move_timer = -100000;
+        hold_march();
         game.score = 9999;
         game.high_score = 10;
         game.aliens.view()[20]->rect.set_bottom(bottom);

@@ -146,3 +146,48 @@ TEST(FrameInWindow, GameFramesAreWhatTheWindowShows) {
     }
     check("play");
 }
+
+// A tiling window manager (i3, say) makes the window another size, and
+// floating it again brings it back to its own: SDL hands out a new window
+// surface each time, and frees the old. Back at its size, what is drawn on
+// the frame is what the window shows. Where the frame is the window's memory
+// it is the new surface's, so before it is drawn it holds what the window
+// does (the freed surface still held the last drawing), and nothing goes to
+// the freed one, which the sanitizer build would stop at. Where the new
+// surface lands depends on what the heap holds, so the window goes away and
+// back at a few sizes.
+TEST(FrameInWindow, FollowsTheWindowSurfaceThatSdlReplaces) {
+    const bool in_window = kit::frame_pixel_format() == SDL_PIXELFORMAT_ARGB8888;
+    kit::Platform platform("in place", "org.quarnex.Quarnex", 64, 48);
+    Surface& frame = platform.frame();
+    draw_material(frame, 1);
+    platform.present(frame);
+    struct Size {
+        int width, height;
+    };
+    std::uint64_t seed = 2;
+    for (const Size away : {Size{80, 60}, Size{32, 24}, Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(away.width) + "x" + std::to_string(away.height));
+        platform.resize_window(away.width, away.height);
+        const Surface shown_away = platform.window_contents();
+        ASSERT_EQ(shown_away.width(), away.width);
+        ASSERT_EQ(shown_away.height(), away.height);
+        platform.resize_window(64, 48);
+
+        Surface& back = platform.frame();
+        EXPECT_EQ(&back, &frame);
+        if (in_window) {
+            ASSERT_EQ(first_difference(platform.window_contents(),
+                                       shown_after_conversion(back, SDL_PIXELFORMAT_RGB888)),
+                      "");
+        }
+        Surface plain(64, 48);
+        draw_material(plain, seed);
+        draw_material(back, seed);
+        platform.present(back);
+        EXPECT_EQ(first_difference(platform.window_contents(),
+                                   shown_after_conversion(plain, SDL_PIXELFORMAT_RGB888)),
+                  "");
+        ++seed;
+    }
+}

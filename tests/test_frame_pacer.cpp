@@ -271,6 +271,72 @@ TEST(FramePacer, AStallDoesNotExcuseTheNext) {
     EXPECT_EQ(pacer.restarts(), 2u);
 }
 
+// Offers far apart and in a run (a browser throttling a hidden or busy tab,
+// or a display far below 30 Hz) are not taken for the display's own rhythm:
+// a usual gap is never taken as longer than three periods (1,800 ticks), so
+// each of these offers is a stall, runs one frame and makes nothing up. At
+// the ceiling itself, a 20 Hz display, the gaps are the display's own and
+// each offer runs the three frames it owes.
+TEST(FramePacer, ARunOfLongGapsIsARunOfStalls) {
+    struct Run {
+        const char* what;
+        std::uint64_t gap;
+        int frames_each;  // after the first offer, which runs one
+        std::uint64_t restarts;
+    };
+    const Run runs[] = {
+        {"12 offers a second, five periods apart", 3'000, 1, 19},
+        {"one offer a second", kFrequency, 1, 19},
+        {"20 Hz, three periods apart", 1'800, 3, 0},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
+        kit::FramePacer pacer(60, kFrequency);
+        const Tally t = offer(pacer, every(r.gap, 0, 20 * r.gap));
+        std::vector<int> expected(20, r.frames_each);
+        expected[0] = 1;
+        EXPECT_EQ(t.per_offer, expected);
+        EXPECT_EQ(pacer.restarts(), r.restarts);
+    }
+}
+
+// Once a run of long gaps has been seen, the stall line is where it is for a
+// display of 20 Hz or faster: three periods, a period and a quarter, 2,550
+// ticks. Just inside it an offer runs what it owes, never more than five
+// frames (the gap and the lead hold 2,625 ticks, and the deadline due next
+// lies more than the lead after the previous offer); one tick past it, it is
+// a stall again.
+TEST(FramePacer, AfterARunOfLongGapsTheStallLineStaysAtThreePeriodsAndAQuarterPastOne) {
+    for (const std::uint64_t gap : {std::uint64_t{3'000}, kFrequency}) {
+        SCOPED_TRACE(gap);
+        // Twenty offers `gap` apart, each a stall: the last, at `t0`, starts
+        // the deadlines afresh at t0 + 600, t0 + 1,200, ...
+        const std::uint64_t t0 = 19 * gap;
+        const auto after_the_run = [gap] {
+            kit::FramePacer pacer(60, kFrequency);
+            offer(pacer, every(gap, 0, 20 * gap));
+            return pacer;
+        };
+
+        kit::FramePacer at_the_line = after_the_run();
+        EXPECT_EQ(at_the_line.frames_due(t0 + 2'550), 4);  // t0 + 600 to t0 + 2,400
+        EXPECT_EQ(at_the_line.restarts(), 19u);
+
+        kit::FramePacer over = after_the_run();
+        EXPECT_EQ(over.frames_due(t0 + 2'551), 1);  // afresh: next due t0 + 3,151
+        EXPECT_EQ(over.restarts(), 20u);
+
+        // 76 before t0 + 600 the offer runs nothing, and the next, at the line
+        // after it, runs t0 + 600 to t0 + 3,000: the most an offer may run.
+        kit::FramePacer most = after_the_run();
+        EXPECT_EQ(most.frames_due(t0 + 524), 0);
+        EXPECT_EQ(most.frames_due(t0 + 524 + 2'550), 5);
+        EXPECT_EQ(most.restarts(), 19u);
+        EXPECT_EQ(most.frames_due(t0 + 524 + 2'550 + 2'551), 1);
+        EXPECT_EQ(most.restarts(), 20u);
+    }
+}
+
 // A clock of whole milliseconds, where a period is 16 2/3 ticks: the
 // deadlines fall at 0, 16, 33, 50, 66, ... ms, a period apart on the mean,
 // and a 60 Hz display's offers at those same milliseconds run one frame each,

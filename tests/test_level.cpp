@@ -78,9 +78,7 @@ TEST_F(GameTest, ANewLevelDropsEverythingInFlightButKeepsScoreAndShake) {
     auto capsule = std::make_shared<PowerUp>(300, 300, PowerUpKind::Multi, *game.font_capsule);
     game.powerups.add(capsule);
     game.all_sprites.add(capsule);
-    auto zap = std::make_shared<Bullet>(500, 300, 4.4, RED);
-    game.alien_bullets.add(zap);
-    game.all_sprites.add(zap);
+    const auto zap = alien_shot(500, 300);
     game.shields.view().front()->kill();
     game.alien_direction = -1;
     game.move_timer = 17;

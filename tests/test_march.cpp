@@ -7,13 +7,6 @@ using namespace quarnex;
 
 namespace {
 
-// Leaves the first `count` aliens of the formation standing.
-void thin_formation(Game& game, std::size_t count) {
-    const auto all = game.aliens.sprites();
-    for (std::size_t i = count; i < all.size(); ++i)
-        all[i]->kill();
-}
-
 int rightmost(const Game& game) {
     int r = 0;
     for (const auto& a : game.aliens.view())
@@ -45,7 +38,7 @@ TEST_F(GameTest, MarchPaceMatchesTheTableForEveryWaveAndSize) {
         for (int s = 0; s < 12; ++s) {
             game.wave = wave;
             game.reset_level();
-            thin_formation(game, static_cast<std::size_t>(sizes[s]));
+            thin_formation(static_cast<std::size_t>(sizes[s]));
             // The step comes in the frame in which the timer reaches the interval.
             game.move_timer = 0;
             const int first = game.aliens.view().front()->rect.x;
@@ -86,7 +79,7 @@ TEST_F(GameTest, FullFormationMarchesRightDropsThenTurnsLeft) {
 TEST_F(GameTest, AKillShortensTheWaitAtOnce) {
     start_playing();
     game.move_timer = 20;
-    thin_formation(game, 10);  // wave 1 with 10 aliens: interval 14
+    thin_formation(10);  // wave 1 with 10 aliens: interval 14
     const int x = game.aliens.view().front()->rect.x;
     game.update_logic();
     EXPECT_EQ(game.aliens.view().front()->rect.x, x + 12);

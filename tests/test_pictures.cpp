@@ -237,7 +237,7 @@ class CapsuleInPlay : public GameTest {};
 TEST_F(CapsuleInPlay, ItsLetterIsInTheGamesOwnCapsuleFont) {
     const kit::Font font = kit::Font::find("Arial", true, 16);
     start_playing();
-    game.move_timer = -100000;  // hold the march still
+    hold_march();
     bool seen[2] = {false, false};
     for (int ship = 0; ship < 40 && !(seen[0] && seen[1]); ++ship) {
         ship_at(300, 10);  // above the formation, out of its shots' way

@@ -40,7 +40,7 @@ void expect_band_empty(const kit::Surface& screen, int y0, int y1) {
 // screen can be compared with a reference drawn on plain black.
 class ScreensTest : public GameTest {
   protected:
-    void SetUp() override { game.starfield.stars.clear(); }
+    void SetUp() override { clear_stars(); }
 };
 
 }  // namespace

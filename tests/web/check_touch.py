@@ -365,5 +365,5 @@ def slow_displays(make_page, checks):
                      f"animation frames at {rate:.2f} a second: {fps:.3f} game frames a second "
                      f"over {(time1 - time0) / 1000:.1f} s (spans measured again, their rate, "
                      f"the longest wait between animation frames in ms and the pacer's "
-                     f"restarts: {starved or 'none'})")
+                     f"restarts: {starved or 'none'})", needs="timing")
     page.js("frameGate.interval = 0;")

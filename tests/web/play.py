@@ -51,12 +51,17 @@ KEY_WATCH = f"""(() => {{
 
 
 class Checks:
+    """Each check's verdict, printed. One that `needs` more than the page and
+    its inputs (timing: the browser's animation frames on the real clock, so a
+    processor free for the browser) says so beside its verdict."""
+
     def __init__(self):
         self.passed = 0
         self.failed = 0
 
-    def check(self, good, text):
-        print(("ok: " if good else "FAIL: ") + text, flush=True)
+    def check(self, good, text, needs=None):
+        verdict = "ok" if good else "FAIL"
+        print(f"{verdict} ({needs}): {text}" if needs else f"{verdict}: {text}", flush=True)
         if good:
             self.passed += 1
         else:
@@ -348,7 +353,7 @@ def frame_rate(page, checks):
                  f"({page_span / 1000:.2f} s of the page's), counted in the page (the longest "
                  f"wait between animation frames {gap:.0f} ms, the pacer's restarts "
                  f"{restarts:.0f}; spans off measured again, their rate, longest wait "
-                 f"and restarts: {measured or 'none'})")
+                 f"and restarts: {measured or 'none'})", needs="timing")
     return fps
 
 
