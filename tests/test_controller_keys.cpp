@@ -202,3 +202,31 @@ TEST_F(ControllerKeys, AJoystickSDLCannotMapAsAControllerIsIgnored) {
 }
 
 }  // namespace
+
+// The one-keyboard rule on its own, with no SDL behind it: what a pad going
+// away lets go of whatever SDL reports of its buttons first.
+TEST(KeyHolders, APadGoingLetsGoOfWhatOnlyItHeld) {
+    kit::KeyHolders holders;
+    const kit::KeySource keyboard{}, stick{3, 100}, a{3, 0}, other{4, 0};
+    EXPECT_TRUE(holders.press(Key::Left, keyboard));
+    EXPECT_FALSE(holders.press(Key::Left, stick));
+    EXPECT_TRUE(holders.press(Key::Space, a));
+    EXPECT_TRUE(holders.press(Key::R, other));
+    EXPECT_EQ(holders.release_device(3), std::vector<Key>{Key::Space});
+    EXPECT_TRUE(holders.held_by_controllers().held(Key::R));
+    EXPECT_FALSE(holders.held_by_controllers().held(Key::Space));
+    EXPECT_FALSE(holders.held_by_controllers().held(Key::Left));
+    EXPECT_TRUE(holders.release(Key::Left, keyboard));
+    EXPECT_EQ(holders.release_device(4), std::vector<Key>{Key::R});
+    EXPECT_EQ(holders.release_device(4), std::vector<Key>{});
+}
+
+TEST(KeyHolders, OneSourcePressingTwiceHoldsOnceAndOneReleaseLetsGo) {
+    kit::KeyHolders holders;
+    const kit::KeySource stick{1, 100};
+    EXPECT_TRUE(holders.press(Key::Right, stick));
+    EXPECT_FALSE(holders.press(Key::Right, stick));
+    EXPECT_TRUE(holders.release(Key::Right, stick));
+    EXPECT_FALSE(holders.release(Key::Right, stick));
+    EXPECT_FALSE(holders.held_by_controllers().held(Key::Right));
+}
