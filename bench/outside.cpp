@@ -206,6 +206,7 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     };
 
     std::vector<std::vector<double>> launch_ms(subject.stamping.size());
+    std::vector<StartUp> start_up;
     for (int i = 0; i < settings.launches; ++i) {
         Stamps stamps(subject, settings);
         const double start = now_s();
@@ -213,6 +214,9 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
         const bool shown = await_first_present(pid, stamps);
         for (std::size_t k = 0; shown && k < subject.stamping.size(); ++k) {
             launch_ms[k].push_back((stamps.get(subject.stamping[k]).front() - start) * 1000.0);
+        }
+        if (shown && !stamps.frames_ms().empty()) {
+            start_up.push_back(stamps.start_up(start));
         }
         stop(pid);
         if (!shown) {
@@ -230,14 +234,17 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     // Keys typed through the X server reach the window that has the focus; a
     // compositor passes them on to the surface it last mapped.
     const std::string own = stamps.window() ? std::to_string(stamps.window()) : "";
-    const bool focused = !subject.key_window.empty()
-                             ? run({"xdotool", "windowfocus", "--sync", subject.key_window,
-                                    "mousemove", "--window", subject.key_window, "500", "370"}) == 0
-                         : !own.empty()
-                             ? run({"xdotool", "windowfocus", "--sync", own}) == 0
-                             : run({"xdotool", "search", "--sync", "--pid", std::to_string(pid),
-                                    ".", "windowfocus", "--sync"}) == 0;
-    if (!focused) {
+    const auto focus = [&] {
+        return !subject.key_window.empty()
+                   ? run({"xdotool", "windowfocus", "--sync", subject.key_window, "mousemove",
+                          "--window", subject.key_window, "500", "370"}) == 0
+               : !own.empty() ? run({"xdotool", "windowfocus", "--sync", own}) == 0
+                              // By name too: weston's window, which has no
+                              // _NET_WM_PID, passes xdotool's test of the pid.
+                              : run({"xdotool", "search", "--sync", "--pid", std::to_string(pid),
+                                     "--name", "[Qq]uarnex", "windowfocus", "--sync"}) == 0;
+    };
+    if (!focus()) {
         stop(pid);
         return failed("cannot focus the window");
     }
@@ -249,9 +256,22 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     const double title_cpu1 = process_cpu_s(pid);
     const double title_to = now_s();
 
+    // Space leaves the title. Where the texts are counted, frames that still
+    // render as many as the title's mean the key went to another window, and
+    // the play measured would be the title's.
+    const auto last_texts = [&] {
+        const std::vector<double> t = stamps.texts();
+        return t.empty() ? 0.0 : t.back();
+    };
+    const double title_texts = last_texts();
     run({"xdotool", "key", "space"});
+    sleep_s(0.3);
+    if (title_texts > 0 && last_texts() == title_texts) {
+        stop(pid);
+        return failed("still on the title after Space: the key went to another window");
+    }
     const pid_t script = spawn(play_script(settings.play_s + 1.0), {}, true);
-    sleep_s(0.5);
+    sleep_s(0.2);
     const double play_from = now_s();
     const double play_cpu0 = process_cpu_s(pid);
     const std::vector<std::pair<pid_t, double>> helpers0 = helpers_cpu_s(subject, pid);
@@ -295,6 +315,13 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
             const std::vector<double> frames_ms = stamps.frames_ms();
             f.title_frame_ms = mean_frame_ms(s, frames_ms, title_from, title_to);
             f.play_frame_ms = mean_frame_ms(s, frames_ms, play_from, play_to);
+            const std::vector<double> texts_cpu = stamps.texts_cpu_ms();
+            const std::vector<double> texts = stamps.texts();
+            f.title_texts_cpu_ms = mean_per_present(s, texts_cpu, title_from, title_to);
+            f.play_texts_cpu_ms = mean_per_present(s, texts_cpu, play_from, play_to);
+            f.title_texts = mean_per_present(s, texts, title_from, title_to);
+            f.play_texts = mean_per_present(s, texts, play_from, play_to);
+            f.start_up = start_up;
         }
         f.helpers_cpu_ms = helpers_cpu * 1000.0 / play_frames;
         pacing(s, play_from, play_to, f);

@@ -43,9 +43,21 @@ struct Settings {
     std::string scene = "as it is";  // what else the machine was given to do
 };
 
+// What a launch spent before its first present, in ms: the time to its
+// libraries loaded, and the start-up work every build of the game must do,
+// each the wall time of the library calls it is made of.
+struct StartUp {
+    double libraries_ms = 0;  // fork to the libraries loaded and started
+    double fonts_ms = 0;      // the faces found and opened
+    double mixer_ms = 0;      // SDL's audio started and the mixer's device opened
+    double sounds_ms = 0;     // the sounds synthesized and handed to the mixer
+    double required_ms() const { return fonts_ms + mixer_ms + sounds_ms; }
+};
+
 struct Figures {
     std::string error;              // empty when every figure was taken
     std::vector<double> launch_ms;  // fork to first frame presented, each launch
+    std::vector<StartUp> start_up;  // each launch's, where the preloaded library stamps
     double title_cpu_ms = 0;        // whole-process CPU per frame presented
     double play_cpu_ms = 0;
     // The game's own time in a frame, from its first event poll to its
@@ -53,6 +65,12 @@ struct Figures {
     // frames presented, where the preloaded library stamps (0 elsewhere).
     double title_frame_ms = 0;
     double play_frame_ms = 0;
+    // SDL_ttf's CPU rendering the texts, per frame presented, and the texts
+    // rendered per frame, where the preloaded library stamps (0 elsewhere).
+    double title_texts_cpu_ms = 0;
+    double play_texts_cpu_ms = 0;
+    double title_texts = 0;
+    double play_texts = 0;
     double play_core_share = 0;  // of one core, while playing
     double peak_rss_mib = 0;     // VmHWM after the play
     int threads = 0;             // likewise

@@ -73,4 +73,17 @@ double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double
     return n ? sum / n : 0.0;
 }
 
+double mean_per_present(const std::vector<double>& stamps, const std::vector<double>& values,
+                        double from, double to) {
+    double sum = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(stamps.size(), values.size()); ++i) {
+        if (stamps[i] >= from && stamps[i] <= to) {
+            sum += values[i];
+            ++n;
+        }
+    }
+    return n ? sum / n : 0.0;
+}
+
 }  // namespace outside

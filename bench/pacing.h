@@ -19,6 +19,11 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
 double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double>& frames_ms,
                      double from, double to);
 
+// The mean of `values` (one for each present in `stamps`, in order) over the
+// presents between `from` and `to`, zeros included. 0 when none is there.
+double mean_per_present(const std::vector<double>& stamps, const std::vector<double>& values,
+                        double from, double to);
+
 // Adds the intervals of `f` to `settings.intervals_file`, one tab-separated line
 // each: settings.scene, the window system (X11 or Wayland), the subject's label,
 // the way of stamping, the interval in milliseconds. Nothing unless a file is set.
