@@ -39,10 +39,18 @@
 # the Linux build's own time in a frame measured above, its pacing and its
 # transfer; then the same under Chromium's CPU throttling at 4x and 6x, and
 # its first frame over an emulated Fast 4G connection, served gzipped.
+#
+# Every target is printed beside its figure with its verdict ("ok" or
+# "MISSED"), and all of them again at the end, under "Every target".
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case " $* " in
+  *" --help "* | *" -h "*) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+esac
 scripts/install-deps.sh test
+# The machine is shared: at most 8 compile jobs.
 jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
 
 headless=1
 outside=1
@@ -75,9 +83,33 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNE
 cmake --build build/bench -j"$jobs" \
   --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps
 
+stop_wine() { :; } # until the Windows build is measured below
+# A display of our own, and a Wayland compositor in a window of it
+# (scripts/lib/display.sh), their files in $work; Wine's server, when it runs,
+# ends before the display it uses.
+work="$(mktemp -d)"
+. scripts/lib/display.sh
+# Every program's output also goes to one log, whose verdicts are printed
+# again at the end, each under its section and the header of its table.
+all_log="$work/all.log"
+logged() { "$@" | tee -a "$all_log"; }
+every_target() {
+  [ -s "$all_log" ] || return 0
+  echo
+  echo "== Every target"
+  awk '/^== /{ section = $0; next }
+       /target *$/{ header = $0; next }
+       / (ok|MISSED)( \/ (ok|MISSED))* *$/{
+         if (section != shown_section) { print section; shown_section = section }
+         if (header != shown_header) { print header; shown_header = header }
+         print }
+       /targets met/{ print }' "$all_log"
+}
+trap 'every_target; stop_wine; stop_servers; rm -rf "$work"' EXIT
+
 if [ "$headless" = 1 ]; then
-  echo "== Headless, in-process (dummy drivers)"
-  build/bench/bench/quarnex_bench ${bench_args[@]+"${bench_args[@]}"}
+  logged echo "== Headless, in-process (dummy drivers)"
+  logged build/bench/bench/quarnex_bench ${bench_args[@]+"${bench_args[@]}"}
 fi
 [ "$outside" = 1 ] || exit 0
 
@@ -92,13 +124,6 @@ if [ -n "$baseline" ]; then
   fi
 fi
 
-stop_wine() { :; } # until the Windows build is measured below
-# A display of our own, and a Wayland compositor in a window of it
-# (scripts/lib/display.sh), their files in $work; Wine's server, when it runs,
-# ends before the display it uses.
-work="$(mktemp -d)"
-. scripts/lib/display.sh
-trap 'stop_wine; stop_servers; rm -rf "$work"' EXIT
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY="$display"
 start_weston bench || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
@@ -148,17 +173,17 @@ if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
   }
 fi
 
-echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
+logged echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
 outside_log="$runtime/outside.log"
 "$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
   --shim="$bin/bench/libpresent_stamps.so" \
   --wayland-display="$runtime/bench" --wayland-window="$compositor" \
   ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"} \
-  ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log"
+  ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log" | tee -a "$all_log"
 
 echo
-echo "== Inside the game's process on the same X server: each part of a frame"
-"$bin/bench/quarnex_parts"
+logged echo "== Inside the game's process on the same X server: each part of a frame"
+logged "$bin/bench/quarnex_parts"
 
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   scripts/install-deps.sh cross-web
@@ -172,7 +197,7 @@ if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
       split(substr($0, length(row) + 1), cells, " "); print cells[1]; exit }' "$outside_log"
   }
   echo
-  echo "== The page in headless Chromium, served on 127.0.0.1"
-  python3 bench/page.py "$runtime"/page/quarnex-* \
+  logged echo "== The page in headless Chromium, served on 127.0.0.1"
+  logged python3 bench/page.py "$runtime"/page/quarnex-* \
     --linux-title-ms="$(linux_frame title)" --linux-play-ms="$(linux_frame playing)"
 fi
