@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/stats.h"
+
 // Measuring a program from outside, as a player runs it: in a process of its
 // own on the X display in $DISPLAY, or on a Wayland compositor that shows its
 // output in a window there, with its presents timed by the preloaded stamping
@@ -54,7 +56,9 @@ struct StartUp {
     double required_ms() const { return fonts_ms + mixer_ms + sounds_ms; }
 };
 
-struct Figures {
+// The pacing (bench::Pacing) is that of the intervals between presents while
+// playing.
+struct Figures : bench::Pacing {
     std::string error;              // empty when every figure was taken
     std::vector<double> launch_ms;  // fork to first frame presented, each launch
     std::vector<StartUp> start_up;  // each launch's, where the preloaded library stamps
@@ -74,17 +78,7 @@ struct Figures {
     double play_core_share = 0;  // of one core, while playing
     double peak_rss_mib = 0;     // VmHWM after the play
     int threads = 0;             // likewise
-    // Pacing: the intervals between presents while playing.
-    int intervals = 0;
-    double mean_fps = 0;
-    double within_half_ms = 0;  // share within 0.5 ms of one period
-    double p99_dev_ms = 0;      // of the absolute deviation from a period
-    double p995_dev_ms = 0;
-    double max_dev_ms = 0;
-    std::vector<double> intervals_ms;  // between presents, in order
-    int late = 0;                      // intervals more than 0.5 ms long
-    int early = 0;                     // intervals more than 0.5 ms short
-    double others_busy = 0;            // share of all cores other processes used
+    double others_busy = 0;      // share of all cores other processes used
     // The helpers' CPU per frame presented while playing, and their resident
     // memory together after it, each shared page split among its sharers (the
     // same libraries are mapped in all of them).

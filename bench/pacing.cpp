@@ -13,25 +13,7 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
     std::vector<double> in;
     std::copy_if(stamps.begin(), stamps.end(), std::back_inserter(in),
                  [&](double t) { return t >= from && t <= to; });
-    if (in.size() < 2) {
-        return;
-    }
-    std::vector<double> dev;
-    int within = 0;
-    for (std::size_t i = 1; i < in.size(); ++i) {
-        const double d = (in[i] - in[i - 1]) * 1000.0 - kPeriodMs;
-        f.intervals_ms.push_back(d + kPeriodMs);
-        dev.push_back(std::abs(d));
-        within += std::abs(d) <= 0.5;
-        f.late += d > 0.5;
-        f.early += d < -0.5;
-    }
-    f.intervals = static_cast<int>(dev.size());
-    f.mean_fps = static_cast<double>(dev.size()) / (in.back() - in.front());
-    f.within_half_ms = static_cast<double>(within) / static_cast<double>(dev.size());
-    f.p99_dev_ms = bench::percentile(dev, 0.99);
-    f.p995_dev_ms = bench::percentile(dev, 0.995);
-    f.max_dev_ms = bench::percentile(dev, 1.0);
+    static_cast<bench::Pacing&>(f) = bench::pacing_of(in);
 }
 
 void write_intervals(const Settings& settings, const Subject& subject, Stamping how,

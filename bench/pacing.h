@@ -6,11 +6,10 @@
 
 namespace outside {
 
-constexpr double kPeriodMs = 1000.0 / 60.0;
+using bench::kPeriodMs;
 
-// The pacing figures of `f` (intervals, mean rate, share within 0.5 ms of a
-// 60 Hz period, deviations, late and early) from the presents stamped between
-// `from` and `to`, in seconds; left as they are with fewer than two.
+// The pacing figures of `f` (bench::pacing_of) from the presents stamped
+// between `from` and `to`, in seconds.
 void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
 
 // The mean of the frame times (`frames_ms`, one for each present in `stamps`,
