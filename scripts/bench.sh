@@ -6,7 +6,9 @@
 #  - from outside, the game as it ships under a real X server (Xvfb, started
 #    here): launch to first frame, peak memory and threads, CPU per frame on
 #    the title and while playing, and pacing at each present, beside the floor
-#    (a program that only presents through the same window path); then pacing
+#    (a program that only presents through the same window path), the game's
+#    own work held against the floor's without SDL_ttf's rendering of its texts
+#    and its launch without the start-up work every build does; then pacing
 #    on X11 beside N processes that keep a core busy each (2 by default), the
 #    game and the floor with their real-time priority and refused.
 #
@@ -19,7 +21,7 @@
 # --options also measures SDL's OpenGL-backed window surface for the game and
 # the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
-# The whole run takes about 2 minutes, 3 more with --baseline.
+# The whole run takes about 3 minutes, 3 more with --baseline.
 #
 # --option='LABEL;PROGRAM;ENV' measures another build of the game (PROGRAM, with
 # the variables ENV set) beside this one on X11, as the rows of --options are.
@@ -98,12 +100,12 @@ every_target() {
   echo
   echo "== Every target"
   awk '/^== /{ section = $0; next }
-       /target *$/{ header = $0; next }
        / (ok|MISSED)( \/ (ok|MISSED))* *$/{
          if (section != shown_section) { print section; shown_section = section }
          if (header != shown_header) { print header; shown_header = header }
-         print }
-       /targets met/{ print }' "$all_log"
+         print; next }
+       /targets met/{ print; next }
+       /target/{ header = $0 }' "$all_log"
 }
 trap 'every_target; stop_wine; stop_servers; rm -rf "$work"' EXIT
 
@@ -152,13 +154,7 @@ fi
 win=build/cross-windows
 windows_args=()
 if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
-  if [ ! -f "$win/CMakeCache.txt" ]; then
-    . scripts/lib/targets.sh
-    target_setup windows
-    scripts/install-deps.sh "$target_deps"
-    target_libraries
-    cmake -S . -B "$win" "${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
-  fi
+  [ -f "$win/CMakeCache.txt" ] || scripts/cross.sh windows --configure-only
   cmake --build "$win" -j"$jobs" --target quarnex
   # A prefix of the benchmark's own, made here on first use (about 20 s), with
   # Wine's services started on this display, so that every launch finds them.
