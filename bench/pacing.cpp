@@ -13,7 +13,9 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
     std::vector<double> in;
     std::copy_if(stamps.begin(), stamps.end(), std::back_inserter(in),
                  [&](double t) { return t >= from && t <= to; });
-    static_cast<bench::Pacing&>(f) = bench::pacing_of(in);
+    if (in.size() >= 2) {
+        static_cast<bench::Pacing&>(f) = bench::pacing_of(in);
+    }
 }
 
 void write_intervals(const Settings& settings, const Subject& subject, Stamping how,

@@ -9,7 +9,7 @@ namespace outside {
 using bench::kPeriodMs;
 
 // The pacing figures of `f` (bench::pacing_of) from the presents stamped
-// between `from` and `to`, in seconds.
+// between `from` and `to`, in seconds; left as they are with fewer than two.
 void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
 
 // The mean of the frame times (`frames_ms`, one for each present in `stamps`,
