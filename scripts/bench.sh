@@ -12,7 +12,7 @@
 #    on X11 beside N processes that keep a core busy each (2 by default), the
 #    game and the floor with their real-time priority and refused.
 #
-#   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
+#   scripts/bench.sh [--help] [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
 #                    [--windows] [--windows-rounds=N] [--web] [--busy=N]
 #                    [--no-busy] [--intervals=FILE] [--option='LABEL;PROGRAM;ENV']
