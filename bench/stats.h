@@ -5,6 +5,9 @@
 
 namespace bench {
 
+// CLOCK_MONOTONIC in seconds, the clock every stamp is taken on.
+double monotonic_s();
+
 double median(std::vector<double> values);
 // The value at share p (0 to 1) of the sorted values, to the nearest rank.
 double percentile(std::vector<double> values, double p);
