@@ -19,20 +19,13 @@ std::map<std::string, double>& scene_medians();
 // line of "key=value" pairs on stdout for the parent to read.
 int probe_startup();
 int probe_memory();
-// Real pacing on the platform timer; runs in the parent too.
-struct Pacing {
-    double mean_fps = 0;
-    double within_half_ms = 0;  // share of intervals within 0.5 ms of a period
-    double min_dev_ms = 0;      // signed: interval minus one period
-    double max_dev_ms = 0;
-    double p99_abs_dev_ms = 0;
-    double min_ms = 0;
-    double max_ms = 0;
+// Real pacing on the platform timer, the intervals between the clock's
+// wake-ups; runs in the parent too.
+struct ClockRun {
+    Pacing pacing;
     double max_work_ms = 0;  // the longest frame between two waits
     double others_busy = 0;  // share of all cores that other processes used meanwhile
-    int late = 0;            // intervals more than 0.5 ms long
-    int early = 0;           // intervals more than 0.5 ms short
 };
-Pacing measure_pacing(int frames);
+ClockRun measure_pacing(int frames);
 
 }  // namespace bench

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::vector<double> startups;
     std::vector<double> constructs;
     std::optional<Fields> memory;
-    std::optional<bench::Pacing> pacing;
+    std::optional<bench::ClockRun> pacing;
     std::string load_pacing;
     if (probes) {
         for (int i = 0; i < startup_runs; ++i) {
@@ -213,20 +213,23 @@ int main(int argc, char** argv) {
             s.line(fmt("peak RSS, %.0f frames of play", (*memory)["frames"]), fmt("%.1f MiB", mib),
                    "<= 48 MiB", mib <= 48.0);
         }
-        const bench::Pacing& p = *pacing;
+        const bench::Pacing& p = pacing->pacing;
         s.line(fmt("pacing: mean rate, %.0f frames", pacing_frames), fmt("%.3f FPS", p.mean_fps),
                "60.00 +/- 0.05 FPS", std::abs(p.mean_fps - 60.0) <= 0.05);
         s.line("pacing: within 0.5 ms of 16.667 ms",
                fmt("%.1f %% (%.0f late, %.0f early)", 100.0 * p.within_half_ms, p.late, p.early),
                ">= 99 %", p.within_half_ms >= 0.99);
-        s.line("pacing: deviation min / max", fmt("%+.3f / %+.3f ms", p.min_dev_ms, p.max_dev_ms),
+        s.line("pacing: deviation min / max",
+               fmt("%+.3f / %+.3f ms", p.min_interval_ms - bench::kPeriodMs,
+                   p.max_interval_ms - bench::kPeriodMs),
                "", std::nullopt);
-        s.line("pacing: p99 of |deviation|", fmt("%.3f ms", p.p99_abs_dev_ms), "", std::nullopt);
+        s.line("pacing: p99 of |deviation|", fmt("%.3f ms", p.p99_dev_ms), "", std::nullopt);
         // Tells a clock that woke late from a frame that ran long.
-        s.line("pacing: longest frame between waits", fmt("%.3f ms", p.max_work_ms), "",
+        s.line("pacing: longest frame between waits", fmt("%.3f ms", pacing->max_work_ms), "",
                std::nullopt);
-        s.line("pacing: other processes' CPU use", fmt("%.0f %% of all cores", 100 * p.others_busy),
-               "idle machine", std::nullopt);
+        s.line("pacing: other processes' CPU use",
+               fmt("%.0f %% of all cores", 100 * pacing->others_busy), "idle machine",
+               std::nullopt);
     }
     std::printf("%d of %d targets met\n", s.met, s.met + s.missed);
     return 0;

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,12 +25,6 @@
 
 namespace outside {
 namespace {
-
-double now_s() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 void sleep_s(double seconds) {
     const auto ns = static_cast<long long>(seconds * 1e9);
@@ -99,9 +92,9 @@ int run(const std::vector<std::string>& argv) {
 // Waits for the first present in every way; false if the program ends or
 // takes 10 s.
 bool await_first_present(pid_t pid, Stamps& stamps) {
-    const double give_up = now_s() + 10;
+    const double give_up = bench::monotonic_s() + 10;
     while (!stamps.shown()) {
-        if (exited(pid) || now_s() > give_up || !stamps.error().empty()) {
+        if (exited(pid) || bench::monotonic_s() > give_up || !stamps.error().empty()) {
             return false;
         }
         sleep_s(0.001);
@@ -206,13 +199,17 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     };
 
     std::vector<std::vector<double>> launch_ms(subject.stamping.size());
+    std::vector<StartUp> start_up;
     for (int i = 0; i < settings.launches; ++i) {
         Stamps stamps(subject, settings);
-        const double start = now_s();
+        const double start = bench::monotonic_s();
         const pid_t pid = launch(stamps);
         const bool shown = await_first_present(pid, stamps);
         for (std::size_t k = 0; shown && k < subject.stamping.size(); ++k) {
             launch_ms[k].push_back((stamps.get(subject.stamping[k]).front() - start) * 1000.0);
+        }
+        if (shown && !stamps.frames_ms().empty()) {
+            start_up.push_back(stamps.start_up(start));
         }
         stop(pid);
         if (!shown) {
@@ -230,29 +227,45 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     // Keys typed through the X server reach the window that has the focus; a
     // compositor passes them on to the surface it last mapped.
     const std::string own = stamps.window() ? std::to_string(stamps.window()) : "";
-    const bool focused = !subject.key_window.empty()
-                             ? run({"xdotool", "windowfocus", "--sync", subject.key_window,
-                                    "mousemove", "--window", subject.key_window, "500", "370"}) == 0
-                         : !own.empty()
-                             ? run({"xdotool", "windowfocus", "--sync", own}) == 0
-                             : run({"xdotool", "search", "--sync", "--pid", std::to_string(pid),
-                                    ".", "windowfocus", "--sync"}) == 0;
-    if (!focused) {
+    const auto focus = [&] {
+        return !subject.key_window.empty()
+                   ? run({"xdotool", "windowfocus", "--sync", subject.key_window, "mousemove",
+                          "--window", subject.key_window, "500", "370"}) == 0
+               : !own.empty() ? run({"xdotool", "windowfocus", "--sync", own}) == 0
+                              // By name too: weston's window, which has no
+                              // _NET_WM_PID, passes xdotool's test of the pid.
+                              : run({"xdotool", "search", "--sync", "--pid", std::to_string(pid),
+                                     "--name", "[Qq]uarnex", "windowfocus", "--sync"}) == 0;
+    };
+    if (!focus()) {
         stop(pid);
         return failed("cannot focus the window");
     }
     sleep_s(1.0);
 
-    const double title_from = now_s();
+    const double title_from = bench::monotonic_s();
     const double title_cpu0 = process_cpu_s(pid);
     sleep_s(settings.title_s);
     const double title_cpu1 = process_cpu_s(pid);
-    const double title_to = now_s();
+    const double title_to = bench::monotonic_s();
 
+    // Space leaves the title. Where the texts are counted, frames that still
+    // render as many as the title's mean the key went to another window, and
+    // the play measured would be the title's.
+    const auto last_texts = [&] {
+        const std::vector<double> t = stamps.texts();
+        return t.empty() ? 0.0 : t.back();
+    };
+    const double title_texts = last_texts();
     run({"xdotool", "key", "space"});
+    sleep_s(0.3);
+    if (title_texts > 0 && last_texts() == title_texts) {
+        stop(pid);
+        return failed("still on the title after Space: the key went to another window");
+    }
     const pid_t script = spawn(play_script(settings.play_s + 1.0), {}, true);
-    sleep_s(0.5);
-    const double play_from = now_s();
+    sleep_s(0.2);
+    const double play_from = bench::monotonic_s();
     const double play_cpu0 = process_cpu_s(pid);
     const std::vector<std::pair<pid_t, double>> helpers0 = helpers_cpu_s(subject, pid);
     const double machine0 = machine_cpu_s();
@@ -260,7 +273,7 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
     const double play_cpu1 = process_cpu_s(pid);
     const std::vector<std::pair<pid_t, double>> helpers1 = helpers_cpu_s(subject, pid);
     const double machine1 = machine_cpu_s();
-    const double play_to = now_s();
+    const double play_to = bench::monotonic_s();
 
     Figures common;
     common.peak_rss_mib = status_field(pid, "VmHWM") / 1024.0;
@@ -295,6 +308,13 @@ std::vector<Figures> measure_each(const Subject& subject, const Settings& settin
             const std::vector<double> frames_ms = stamps.frames_ms();
             f.title_frame_ms = mean_frame_ms(s, frames_ms, title_from, title_to);
             f.play_frame_ms = mean_frame_ms(s, frames_ms, play_from, play_to);
+            const std::vector<double> texts_cpu = stamps.texts_cpu_ms();
+            const std::vector<double> texts = stamps.texts();
+            f.title_texts_cpu_ms = mean_per_present(s, texts_cpu, title_from, title_to);
+            f.play_texts_cpu_ms = mean_per_present(s, texts_cpu, play_from, play_to);
+            f.title_texts = mean_per_present(s, texts, title_from, title_to);
+            f.play_texts = mean_per_present(s, texts, play_from, play_to);
+            f.start_up = start_up;
         }
         f.helpers_cpu_ms = helpers_cpu * 1000.0 / play_frames;
         pacing(s, play_from, play_to, f);
@@ -327,50 +347,6 @@ void stop_busy(const std::vector<int>& pids) {
     for (const int pid : pids) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-    }
-}
-
-std::vector<double> oversleeps_ms(int frames) {
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    std::vector<double> late;
-    double deadline = now_s();
-    for (int i = 0; i < frames; ++i) {
-        deadline += kPeriodMs / 1000.0;
-        const auto ns = static_cast<long long>(deadline * 1e9);
-        const timespec ts{static_cast<time_t>(ns / 1'000'000'000),
-                          static_cast<long>(ns % 1'000'000'000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-        }
-        late.push_back((now_s() - deadline) * 1000.0);
-    }
-    return late;
-}
-
-// What holds the clock back: how late this machine wakes from a sleep to an
-// absolute deadline, and what a clock whose margin covered a given share of
-// those wake-ups would spin per frame and let through (a late frame is not
-// made up, so every bit of lateness lowers the mean rate).
-void print_oversleeps(const std::vector<double>& late) {
-    std::printf(
-        "  oversleep to an absolute deadline, %zu frames: median %.3f ms, p90 %.3f, p99 %.3f, "
-        "max %.3f\n",
-        late.size(), bench::median(late), bench::percentile(late, 0.9),
-        bench::percentile(late, 0.99), bench::percentile(late, 1.0));
-    for (const double cover : {0.9, 0.95, 0.99, 1.0}) {
-        const double margin = bench::percentile(late, cover);
-        double spin = 0, through = 0;
-        int within = 0;
-        for (const double o : late) {
-            spin += std::max(0.0, margin - o);
-            through += std::max(0.0, o - margin);
-            within += o - margin <= 0.5;
-        }
-        const double n = static_cast<double>(late.size());
-        std::printf(
-            "    a margin covering %3.0f %% (%.3f ms): spins %.3f ms a frame, %.1f %% within "
-            "0.5 ms, mean rate %.3f FPS\n",
-            100 * cover, margin, spin / n, 100 * within / n,
-            1000.0 / (1000.0 / 60.0 + through / n));
     }
 }
 

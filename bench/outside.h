@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/stats.h"
+
 // Measuring a program from outside, as a player runs it: in a process of its
 // own on the X display in $DISPLAY, or on a Wayland compositor that shows its
 // output in a window there, with its presents timed by the preloaded stamping
@@ -43,9 +45,23 @@ struct Settings {
     std::string scene = "as it is";  // what else the machine was given to do
 };
 
-struct Figures {
+// What a launch spent before its first present, in ms: the time to its
+// libraries loaded, and the start-up work every build of the game must do,
+// each the wall time of the library calls it is made of.
+struct StartUp {
+    double libraries_ms = 0;  // fork to the libraries loaded and started
+    double fonts_ms = 0;      // the faces found and opened
+    double mixer_ms = 0;      // SDL's audio started and the mixer's device opened
+    double sounds_ms = 0;     // the sounds synthesized and handed to the mixer
+    double required_ms() const { return fonts_ms + mixer_ms + sounds_ms; }
+};
+
+// The pacing (bench::Pacing) is that of the intervals between presents while
+// playing.
+struct Figures : bench::Pacing {
     std::string error;              // empty when every figure was taken
     std::vector<double> launch_ms;  // fork to first frame presented, each launch
+    std::vector<StartUp> start_up;  // each launch's, where the preloaded library stamps
     double title_cpu_ms = 0;        // whole-process CPU per frame presented
     double play_cpu_ms = 0;
     // The game's own time in a frame, from its first event poll to its
@@ -53,20 +69,16 @@ struct Figures {
     // frames presented, where the preloaded library stamps (0 elsewhere).
     double title_frame_ms = 0;
     double play_frame_ms = 0;
+    // SDL_ttf's CPU rendering the texts, per frame presented, and the texts
+    // rendered per frame, where the preloaded library stamps (0 elsewhere).
+    double title_texts_cpu_ms = 0;
+    double play_texts_cpu_ms = 0;
+    double title_texts = 0;
+    double play_texts = 0;
     double play_core_share = 0;  // of one core, while playing
     double peak_rss_mib = 0;     // VmHWM after the play
     int threads = 0;             // likewise
-    // Pacing: the intervals between presents while playing.
-    int intervals = 0;
-    double mean_fps = 0;
-    double within_half_ms = 0;  // share within 0.5 ms of one period
-    double p99_dev_ms = 0;      // of the absolute deviation from a period
-    double p995_dev_ms = 0;
-    double max_dev_ms = 0;
-    std::vector<double> intervals_ms;  // between presents, in order
-    int late = 0;                      // intervals more than 0.5 ms long
-    int early = 0;                     // intervals more than 0.5 ms short
-    double others_busy = 0;            // share of all cores other processes used
+    double others_busy = 0;      // share of all cores other processes used
     // The helpers' CPU per frame presented while playing, and their resident
     // memory together after it, each shared page split among its sharers (the
     // same libraries are mapped in all of them).

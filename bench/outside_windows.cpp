@@ -29,11 +29,11 @@ Figures median_of(const std::vector<Figures>& each) {
     for (const Figures& f : each) {
         m.launch_ms.insert(m.launch_ms.end(), f.launch_ms.begin(), f.launch_ms.end());
     }
-    for (double Figures::*field :
-         {&Figures::title_cpu_ms, &Figures::play_cpu_ms, &Figures::play_core_share,
-          &Figures::peak_rss_mib, &Figures::mean_fps, &Figures::within_half_ms,
-          &Figures::p99_dev_ms, &Figures::p995_dev_ms, &Figures::max_dev_ms, &Figures::others_busy,
-          &Figures::helpers_cpu_ms, &Figures::helpers_pss_mib}) {
+    for (double Figures::*field : std::initializer_list<double Figures::*>{
+             &Figures::title_cpu_ms, &Figures::play_cpu_ms, &Figures::play_core_share,
+             &Figures::peak_rss_mib, &Figures::mean_fps, &Figures::within_half_ms,
+             &Figures::p99_dev_ms, &Figures::p995_dev_ms, &Figures::max_dev_ms,
+             &Figures::others_busy, &Figures::helpers_cpu_ms, &Figures::helpers_pss_mib}) {
         std::vector<double> v;
         for (const Figures& f : each) {
             v.push_back(f.*field);

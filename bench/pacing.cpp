@@ -13,25 +13,9 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
     std::vector<double> in;
     std::copy_if(stamps.begin(), stamps.end(), std::back_inserter(in),
                  [&](double t) { return t >= from && t <= to; });
-    if (in.size() < 2) {
-        return;
+    if (in.size() >= 2) {
+        static_cast<bench::Pacing&>(f) = bench::pacing_of(in);
     }
-    std::vector<double> dev;
-    int within = 0;
-    for (std::size_t i = 1; i < in.size(); ++i) {
-        const double d = (in[i] - in[i - 1]) * 1000.0 - kPeriodMs;
-        f.intervals_ms.push_back(d + kPeriodMs);
-        dev.push_back(std::abs(d));
-        within += std::abs(d) <= 0.5;
-        f.late += d > 0.5;
-        f.early += d < -0.5;
-    }
-    f.intervals = static_cast<int>(dev.size());
-    f.mean_fps = static_cast<double>(dev.size()) / (in.back() - in.front());
-    f.within_half_ms = static_cast<double>(within) / static_cast<double>(dev.size());
-    f.p99_dev_ms = bench::percentile(dev, 0.99);
-    f.p995_dev_ms = bench::percentile(dev, 0.995);
-    f.max_dev_ms = bench::percentile(dev, 1.0);
 }
 
 void write_intervals(const Settings& settings, const Subject& subject, Stamping how,
@@ -67,6 +51,19 @@ double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double
     for (std::size_t i = 0; i < std::min(stamps.size(), frames_ms.size()); ++i) {
         if (stamps[i] >= from && stamps[i] <= to && frames_ms[i] > 0) {
             sum += frames_ms[i];
+            ++n;
+        }
+    }
+    return n ? sum / n : 0.0;
+}
+
+double mean_per_present(const std::vector<double>& stamps, const std::vector<double>& values,
+                        double from, double to) {
+    double sum = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(stamps.size(), values.size()); ++i) {
+        if (stamps[i] >= from && stamps[i] <= to) {
+            sum += values[i];
             ++n;
         }
     }

@@ -6,11 +6,10 @@
 
 namespace outside {
 
-constexpr double kPeriodMs = 1000.0 / 60.0;
+using bench::kPeriodMs;
 
-// The pacing figures of `f` (intervals, mean rate, share within 0.5 ms of a
-// 60 Hz period, deviations, late and early) from the presents stamped between
-// `from` and `to`, in seconds; left as they are with fewer than two.
+// The pacing figures of `f` (bench::pacing_of) from the presents stamped
+// between `from` and `to`, in seconds; left as they are with fewer than two.
 void pacing(const std::vector<double>& stamps, double from, double to, Figures& f);
 
 // The mean of the frame times (`frames_ms`, one for each present in `stamps`,
@@ -18,6 +17,11 @@ void pacing(const std::vector<double>& stamps, double from, double to, Figures& 
 // with no start seen, is left out. 0 when none is left.
 double mean_frame_ms(const std::vector<double>& stamps, const std::vector<double>& frames_ms,
                      double from, double to);
+
+// The mean of `values` (one for each present in `stamps`, in order) over the
+// presents between `from` and `to`, zeros included. 0 when none is there.
+double mean_per_present(const std::vector<double>& stamps, const std::vector<double>& values,
+                        double from, double to);
 
 // Adds the intervals of `f` to `settings.intervals_file`, one tab-separated line
 // each: settings.scene, the window system (X11 or Wayland), the subject's label,

@@ -106,12 +106,12 @@ int probe_memory() {
 }
 
 // The real loop's shape: wait on the clock, stamp, then a whole title frame.
-Pacing measure_pacing(int frames) {
+ClockRun measure_pacing(int frames) {
     quarnex::Game game{{.seed = kSeed}};
     kit::FrameClock clock(kit::FPS);
     std::vector<Clock::time_point> stamps;
     stamps.reserve(static_cast<std::size_t>(frames) + 1);
-    double max_work_ms = 0;
+    ClockRun run;
     const CpuTimes before = cpu_times();
     for (int i = 0; i <= frames; ++i) {
         clock.wait();
@@ -119,41 +119,20 @@ Pacing measure_pacing(int frames) {
         stamps.push_back(woke);
         game.step();
         if (i > 0) {  // the first frame also fills the font renderer's caches
-            max_work_ms = std::max(max_work_ms, ms_between(woke, Clock::now()));
+            run.max_work_ms = std::max(run.max_work_ms, ms_between(woke, Clock::now()));
         }
     }
     const CpuTimes after = cpu_times();
-    constexpr double kPeriodMs = 1000.0 / kit::FPS;
-    std::vector<double> abs_dev;
-    Pacing p;
-    p.max_work_ms = max_work_ms;
-    const double elapsed = ms_between(stamps.front(), stamps.back()) / 1000.0;
-    const double others = (after.machine - before.machine) - (after.own - before.own);
-    p.others_busy = std::max(0.0, others / (elapsed * static_cast<double>(std::max(1L, cores()))));
-    p.min_ms = 1e9;
-    p.max_ms = 0;
-    int within = 0;
-    for (std::size_t i = 1; i < stamps.size(); ++i) {
-        const double interval = ms_between(stamps[i - 1], stamps[i]);
-        const double dev = interval - kPeriodMs;
-        p.min_ms = std::min(p.min_ms, interval);
-        p.max_ms = std::max(p.max_ms, interval);
-        abs_dev.push_back(std::abs(dev));
-        if (std::abs(dev) <= 0.5) {
-            ++within;
-        } else if (dev > 0) {
-            ++p.late;
-        } else {
-            ++p.early;
-        }
+    std::vector<double> stamps_s;
+    for (const Clock::time_point t : stamps) {
+        stamps_s.push_back(ms_between(stamps.front(), t) / 1000.0);
     }
-    const double total_s = ms_between(stamps.front(), stamps.back()) / 1000.0;
-    p.mean_fps = frames / total_s;
-    p.within_half_ms = static_cast<double>(within) / frames;
-    p.min_dev_ms = p.min_ms - kPeriodMs;
-    p.max_dev_ms = p.max_ms - kPeriodMs;
-    p.p99_abs_dev_ms = percentile(abs_dev, 0.99);
-    return p;
+    run.pacing = pacing_of(stamps_s);
+    const double elapsed = stamps_s.back();
+    const double others = (after.machine - before.machine) - (after.own - before.own);
+    run.others_busy =
+        std::max(0.0, others / (elapsed * static_cast<double>(std::max(1L, cores()))));
+    return run;
 }
 
 }  // namespace bench

@@ -91,10 +91,36 @@ std::vector<double> Stamps::get(Stamping how) {
 }
 
 std::vector<double> Stamps::frames_ms() {
+    return per_present(stamp_file::kFramesWord, 1e6);
+}
+
+std::vector<double> Stamps::texts_cpu_ms() {
+    return per_present(stamp_file::kTextsCpuWord, 1e6);
+}
+
+std::vector<double> Stamps::texts() {
+    return per_present(stamp_file::kTextsWord, 1);
+}
+
+std::vector<double> Stamps::per_present(std::size_t word, double unit) {
     if (!wants(subject_, Stamping::preload)) {
         return {};
     }
-    return words(file_, stamp_file::kFramesWord, stamp_count(file_), 1e6);
+    return words(file_, word, stamp_count(file_), unit);
+}
+
+StartUp Stamps::start_up(double start) {
+    const std::vector<double> ms =
+        wants(subject_, Stamping::preload)
+            ? words(file_, stamp_file::kStartWord, stamp_file::kStartParts, 1e6)
+            : std::vector<double>{};
+    if (ms.size() != stamp_file::kStartParts) {
+        return {};
+    }
+    return {.libraries_ms = ms[stamp_file::loaded] - start * 1000.0,
+            .fonts_ms = ms[stamp_file::fonts],
+            .mixer_ms = ms[stamp_file::mixer],
+            .sounds_ms = ms[stamp_file::sounds]};
 }
 
 bool Stamps::shown() {

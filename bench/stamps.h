@@ -31,10 +31,19 @@ class Stamps {
     // game's own time in that frame in ms (0 where it polled no event first);
     // empty without that library.
     std::vector<double> frames_ms();
+    // Likewise, SDL_ttf's CPU in ms for each present's frame, and how many
+    // texts it rendered.
+    std::vector<double> texts_cpu_ms();
+    std::vector<double> texts();
+    // The launch's start-up parts, in ms, with the time from `start` (in
+    // seconds) to the libraries loaded; all 0 without the library.
+    StartUp start_up(double start);
     // At least one present in every way.
     bool shown();
 
   private:
+    std::vector<double> per_present(std::size_t word, double unit);
+
     const Subject& subject_;
     std::string shim_;
     std::string file_;

@@ -6,11 +6,13 @@
 #  - from outside, the game as it ships under a real X server (Xvfb, started
 #    here): launch to first frame, peak memory and threads, CPU per frame on
 #    the title and while playing, and pacing at each present, beside the floor
-#    (a program that only presents through the same window path); then pacing
+#    (a program that only presents through the same window path), the game's
+#    own work held against the floor's without SDL_ttf's rendering of its texts
+#    and its launch without the start-up work every build does; then pacing
 #    on X11 beside N processes that keep a core busy each (2 by default), the
 #    game and the floor with their real-time priority and refused.
 #
-#   scripts/bench.sh [--no-headless] [--no-outside] [--options] [--baseline=REV]
+#   scripts/bench.sh [--help] [--no-headless] [--no-outside] [--options] [--baseline=REV]
 #                    [--launches=N] [--title-seconds=S] [--play-seconds=S]
 #                    [--windows] [--windows-rounds=N] [--web] [--busy=N]
 #                    [--no-busy] [--intervals=FILE] [--option='LABEL;PROGRAM;ENV']
@@ -19,7 +21,7 @@
 # --options also measures SDL's OpenGL-backed window surface for the game and
 # the floor on X11, and the game on Wayland with each of SDL's renderers; --baseline=REV (implies --options) builds the game as it was at a
 # git revision and measures it on SDL's default path and on shared memory.
-# The whole run takes about 2 minutes, 3 more with --baseline.
+# The whole run takes about 3 minutes, 3 more with --baseline.
 #
 # --option='LABEL;PROGRAM;ENV' measures another build of the game (PROGRAM, with
 # the variables ENV set) beside this one on X11, as the rows of --options are.
@@ -39,10 +41,18 @@
 # the Linux build's own time in a frame measured above, its pacing and its
 # transfer; then the same under Chromium's CPU throttling at 4x and 6x, and
 # its first frame over an emulated Fast 4G connection, served gzipped.
+#
+# Every target is printed beside its figure with its verdict ("ok" or
+# "MISSED"), and all of them again at the end, under "Every target".
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case " $* " in
+  *" --help "* | *" -h "*) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+esac
 scripts/install-deps.sh test
+# The machine is shared: at most 8 compile jobs.
 jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
 
 headless=1
 outside=1
@@ -75,9 +85,33 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNE
 cmake --build build/bench -j"$jobs" \
   --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps
 
+stop_wine() { :; } # until the Windows build is measured below
+# A display of our own, and a Wayland compositor in a window of it
+# (scripts/lib/display.sh), their files in $work; Wine's server, when it runs,
+# ends before the display it uses.
+work="$(mktemp -d)"
+. scripts/lib/display.sh
+# Every program's output also goes to one log, whose verdicts are printed
+# again at the end, each under its section and the header of its table.
+all_log="$work/all.log"
+logged() { "$@" | tee -a "$all_log"; }
+every_target() {
+  [ -s "$all_log" ] || return 0
+  echo
+  echo "== Every target"
+  awk '/^== /{ section = $0; next }
+       / (ok|MISSED)( \/ (ok|MISSED))* *$/{
+         if (section != shown_section) { print section; shown_section = section }
+         if (header != shown_header) { print header; shown_header = header }
+         print; next }
+       /targets met/{ print; next }
+       /target/{ header = $0 }' "$all_log"
+}
+trap 'every_target; stop_wine; stop_servers; rm -rf "$work"' EXIT
+
 if [ "$headless" = 1 ]; then
-  echo "== Headless, in-process (dummy drivers)"
-  build/bench/bench/quarnex_bench ${bench_args[@]+"${bench_args[@]}"}
+  logged echo "== Headless, in-process (dummy drivers)"
+  logged build/bench/bench/quarnex_bench ${bench_args[@]+"${bench_args[@]}"}
 fi
 [ "$outside" = 1 ] || exit 0
 
@@ -92,13 +126,6 @@ if [ -n "$baseline" ]; then
   fi
 fi
 
-stop_wine() { :; } # until the Windows build is measured below
-# A display of our own, and a Wayland compositor in a window of it
-# (scripts/lib/display.sh), their files in $work; Wine's server, when it runs,
-# ends before the display it uses.
-work="$(mktemp -d)"
-. scripts/lib/display.sh
-trap 'stop_wine; stop_servers; rm -rf "$work"' EXIT
 start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY="$display"
 start_weston bench || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
@@ -127,13 +154,7 @@ fi
 win=build/cross-windows
 windows_args=()
 if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
-  if [ ! -f "$win/CMakeCache.txt" ]; then
-    . scripts/lib/targets.sh
-    target_setup windows
-    scripts/install-deps.sh "$target_deps"
-    target_libraries
-    cmake -S . -B "$win" "${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_TESTS=OFF >/dev/null
-  fi
+  [ -f "$win/CMakeCache.txt" ] || scripts/cross.sh windows --configure-only
   cmake --build "$win" -j"$jobs" --target quarnex
   # A prefix of the benchmark's own, made here on first use (about 20 s), with
   # Wine's services started on this display, so that every launch finds them.
@@ -148,17 +169,17 @@ if [ "$windows" = 1 ] || [ -f "$win/CMakeCache.txt" ]; then
   }
 fi
 
-echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
+logged echo "== From outside (Xvfb 1024x768x24, and weston in a window of it; SDL's dummy sound card)"
 outside_log="$runtime/outside.log"
 "$bin/bench/quarnex_outside" --game="$game" --floor="$floor" \
   --shim="$bin/bench/libpresent_stamps.so" \
   --wayland-display="$runtime/bench" --wayland-window="$compositor" \
   ${outside_args[@]+"${outside_args[@]}"} ${option_args[@]+"${option_args[@]}"} \
-  ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log"
+  ${windows_args[@]+"${windows_args[@]}"} | tee "$outside_log" | tee -a "$all_log"
 
 echo
-echo "== Inside the game's process on the same X server: each part of a frame"
-"$bin/bench/quarnex_parts"
+logged echo "== Inside the game's process on the same X server: each part of a frame"
+logged "$bin/bench/quarnex_parts"
 
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   scripts/install-deps.sh cross-web
@@ -172,7 +193,7 @@ if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
       split(substr($0, length(row) + 1), cells, " "); print cells[1]; exit }' "$outside_log"
   }
   echo
-  echo "== The page in headless Chromium, served on 127.0.0.1"
-  python3 bench/page.py "$runtime"/page/quarnex-* \
+  logged echo "== The page in headless Chromium, served on 127.0.0.1"
+  logged python3 bench/page.py "$runtime"/page/quarnex-* \
     --linux-title-ms="$(linux_frame title)" --linux-play-ms="$(linux_frame playing)"
 fi

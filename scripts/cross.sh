@@ -3,7 +3,7 @@
 # test there through what runs its programs here, and builds and checks its
 # packages:
 #
-#   scripts/cross.sh arm64|windows|web
+#   scripts/cross.sh arm64|windows|web [--configure-only]
 #
 # installs what is missing (scripts/install-deps.sh cross-SYSTEM), builds the
 # libraries the system has none of here from Debian's sources, once per
@@ -21,12 +21,15 @@
 #            beside the Linux game's title and in Firefox ESR and WebKitGTK's
 #            MiniBrowser (scripts/check-web-package.sh), twice over to see it
 #            come out the same.
-# Each stage's time is printed at the end.
+# Each stage's time is printed at the end. With --configure-only it stops once
+# build/cross-SYSTEM is configured (what scripts/bench.sh builds its game in).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/targets.sh
-if [ $# -ne 1 ] || ! target_setup "$1"; then
-  echo "usage: scripts/cross.sh arm64|windows|web" >&2
+configure_only=0
+[ "${2-}" = --configure-only ] && configure_only=1
+if [ $# -lt 1 ] || [ $# -gt $((1 + configure_only)) ] || ! target_setup "$1"; then
+  echo "usage: scripts/cross.sh arm64|windows|web [--configure-only]" >&2
   exit 2
 fi
 jobs="$(nproc)"
@@ -52,6 +55,7 @@ target_libraries
 stage libraries
 build="build/cross-$target_system"
 cmake -S . -B "$build" "${target_cmake[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARNEX_WERROR=ON >/dev/null
+[ "$configure_only" = 0 ] || exit 0
 cmake --build "$build" -j"$jobs"
 stage built
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

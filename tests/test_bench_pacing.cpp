@@ -80,6 +80,10 @@ TEST(Pacing, KeepsEachIntervalOfTheSpanInOrder) {
     EXPECT_NEAR(f.intervals_ms[0], 20.0, 1e-6);
     EXPECT_NEAR(f.intervals_ms[1], 12.5, 1e-6);
     EXPECT_NEAR(f.intervals_ms[2], 17.0, 1e-6);
+    // The shortest and longest, which the headless clock's summary shows as
+    // its deviations: 12.5 and 20 ms, neither the first nor the last.
+    EXPECT_NEAR(f.min_interval_ms, 12.5, 1e-6);
+    EXPECT_NEAR(f.max_interval_ms, 20.0, 1e-6);
 }
 
 TEST(Pacing, FrameTimesOfTheFramesPresentedInTheSpan) {
