@@ -121,6 +121,7 @@ def main():
     floor_mean = PERIOD_MS / 2 + work_ms
     floor_max = PERIOD_MS + work_ms
     good = True
+    print("page-latency: press to frame, mean and p99 (target: within the floor)")
     for kind, name in (("key", "a key"), ("pad", "a controller's D-pad")):
         values = [ms for k, ms in found if k == kind]
         if not values:
@@ -133,7 +134,7 @@ def main():
         print(f"page-latency: {name}: {len(values)} presses, mean {mean:.2f} ms, p99 "
               f"{worst:.2f} ms; floor: mean {floor_mean:.2f} ms, at most {floor_max:.2f} ms "
               f"(half an animation frame, or a whole one, and the frame's own {work_ms:.3f} ms): "
-              f"{'within the floor' if within else 'over it'}")
+              f"{'ok' if within else 'MISSED'}")
     return 0 if good else 1
 
 

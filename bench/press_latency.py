@@ -11,7 +11,7 @@ The game's loop waits for its frame first and then takes its events, so a
 press waits on average half a frame, at most a whole one, for the frame that
 takes it, and then that frame's own work, events to present: that is the
 floor. Prints the mean and p99 for each input beside the floor, and
-"press-latency: ... within the floor" or "... over it" for each."""
+its verdict, "ok" or "MISSED", for each."""
 import argparse
 import os
 import random
@@ -155,6 +155,7 @@ def main():
     floor_mean = PERIOD_MS / 2 + work_ms
     floor_max = PERIOD_MS + work_ms
     verdicts = []
+    print("press-latency: press to frame, mean and p99 (target: within the floor)")
     for kind, name in (("key", "a key through XTEST"), ("pad", "a controller's D-pad")):
         values = [float(v) for k, v in lines if k == kind]
         if not values:
@@ -170,7 +171,7 @@ def main():
         print(f"press-latency: {name}: {len(values)} presses, mean {mean:.2f} ms, p99 "
               f"{worst:.2f} ms; floor: mean {floor_mean:.2f} ms, at most {floor_max:.2f} ms "
               f"(half a frame, or a whole one, and the frame's own {work_ms:.3f} ms): "
-              f"{'within the floor' if good else 'over it'}")
+              f"{'ok' if good else 'MISSED'}")
     print(f"press-latency: {lost} presses lost (the cannon hit or at an edge)")
     return 0 if all(verdicts) else 1
 

@@ -83,7 +83,8 @@ done
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNEX_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$jobs" \
-  --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps
+  --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps \
+  press_latency
 
 stop_wine() { :; } # until the Windows build is measured below
 # A display of our own, and a Wayland compositor in a window of it
@@ -181,6 +182,11 @@ echo
 logged echo "== Inside the game's process on the same X server: each part of a frame"
 logged "$bin/bench/quarnex_parts"
 
+echo
+logged echo "== From a press to the first frame that shows it, on an X server of its own"
+# Debian's python3, whose is python3-xlib.
+logged /usr/bin/python3 bench/press_latency.py "$game" "$bin/bench/libpress_latency.so"
+
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   scripts/install-deps.sh cross-web
   scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
@@ -196,4 +202,5 @@ if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   logged echo "== The page in headless Chromium, served on 127.0.0.1"
   logged python3 bench/page.py "$runtime"/page/quarnex-* \
     --linux-title-ms="$(linux_frame title)" --linux-play-ms="$(linux_frame playing)"
+  logged python3 bench/page_latency.py "$runtime"/page/quarnex-*
 fi

@@ -24,7 +24,7 @@ test_packages=(
   desktop-file-utils appstream appstream-compose dpkg-dev file xvfb xdotool lintian
   librsvg2-bin python3 locales tzdata diffoscope-minimal
   x11-utils x11-apps weston libdecor-0-plugin-1-cairo imagemagick libxcb-damage0-dev
-  dbus-daemon dbus-bin rtkit polkitd gnuplot-nox
+  dbus-daemon dbus-bin rtkit polkitd gnuplot-nox python3-xlib
 )
 # Multiarch wants both copies of a library at one version, so apt may upgrade
 # some native ones on the way. libjack0 cannot be installed for two
