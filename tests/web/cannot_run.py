@@ -20,6 +20,8 @@ import threading
 import time
 import urllib.parse
 
+import layout
+
 WITHOUT_WEBASSEMBLY = "delete window.WebAssembly;"
 
 # As a browser without SIMD: no module holding v128's type (0x7b) or an
@@ -124,6 +126,23 @@ STATE = """(s => [s.textContent, s.className, typeof WebAssembly,
   document.getElementById("status"))"""
 
 
+def misplaced(seen):
+    """What is wrong with where the status line's sentence lies: a list."""
+    status, canvas = seen["blocks"].get("status"), seen["canvas"]
+    if not status:
+        return ["the status line is not shown"]
+    faults = []
+    if not layout.inside(status, [0, 0] + seen["view"]):
+        faults.append(f"it is cut off at {status}")
+    if layout.overlap(status, canvas):
+        faults.append(f"it lies over the canvas {canvas}")
+    # Under the canvas it wraps at the canvas's width.
+    if status[1] >= canvas[3] - 0.5 and (status[0] < canvas[0] - 0.5 or
+                                         status[2] > canvas[2] + 0.5):
+        faults.append(f"under the canvas {canvas} it reaches out to {status}")
+    return faults
+
+
 def check(open_page, server, engine, checks):
     """open_page(url, before) opens the page at url with the script `before`
     run ahead of the page's own, and returns it once its document is in."""
@@ -140,9 +159,11 @@ def check(open_page, server, engine, checks):
         status, style, webassembly, entries = page.js(STATE)
         asked = list(server.paths)
         fetched = sorted(PROGRAM & (set(asked) | set(entries)))
-        checks.check(status == said and style == "error" and "/" in asked and not fetched,
+        faults = misplaced(page.js(layout.LAYOUT))
+        checks.check(status == said and style == "error" and not faults and "/" in asked
+                     and not fetched,
                      f"{engine} {case} (WebAssembly {webassembly}): the page says \"{status}\" "
-                     f"(its class \"{style}\"), fetches "
+                     f"(its class \"{style}\"; {'; '.join(faults) or 'in its place'}), fetches "
                      f"{', '.join(fetched) or 'none'} of the program's files (asked of the "
                      f"server: {', '.join(asked)})")
         keep_picture(page, case)
