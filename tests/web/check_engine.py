@@ -19,6 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cannot_run  # noqa: E402
 import firefox  # noqa: E402
 import gamepad  # noqa: E402
 import play  # noqa: E402
@@ -41,7 +42,9 @@ LIMITS = {
         "with --disable-gpu; the canvas is drawn by WebKit's own painter",
         "no script before the page's own and no console to read (MiniBrowser under automation "
         "ignores its console-to-log option): the error watch goes in once the page has "
-        "loaded; an earlier failure shows in the status line and in frames not run",
+        "loaded; an earlier failure shows in the status line and in frames not run; a script "
+        "that must run first (WebAssembly taken away) is written into the page by the "
+        "checks' own server",
         "no key repeats from its WebDriver (a key down for a key already down is dropped): "
         "a held key's repeats are KeyboardEvents made in the page, dispatched on the canvas",
         "no speakers: the same PulseAudio with a null sink; the AudioContext must be running",
@@ -62,16 +65,16 @@ def engine_pages(engine, work, sound, keep):
     the engine's version."""
     if engine == "firefox":
         with firefox.Firefox(os.path.join(work, "profile"), sound) as browser:
-            def open_page(url):
+            def open_page(url, before=None):
                 page = firefox.Page(browser, 1000, 800, keep)
-                page.go(url)
+                page.go(url, before)
                 return page
             yield open_page, f"Firefox {browser.version}"
     else:
         with x_display(1280, 1024) as display, webkit.WebKit(display, 1000, 800, sound) as browser:
-            def open_page(url):
+            def open_page(url, before=None):
                 page = webkit.Page(browser, keep)
-                page.go(url)
+                page.go(url, before)
                 return page
             yield open_page, f"WebKitGTK {browser.version}"
 
@@ -123,12 +126,13 @@ def main():
     started = time.monotonic()
     checks = play.Checks()
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
-            sound_server() as sound, \
+            cannot_run.logged_server(args.folder) as server, sound_server() as sound, \
             engine_pages(args.engine, work, sound, args.keep) as (open_page, version):
         print(f"check-engine: {version}, {url}", flush=True)
         for limit in LIMITS[args.engine]:
             print(f"  not seen here: {limit}")
         fps = play_through(open_page, url, args.linux, checks)
+        cannot_run.check(open_page, server, version, checks)
     print(f"check-engine: {args.engine}: {checks.passed} passed, {checks.failed} failed, "
           f"{fps or 0:.3f} frames a second, {time.monotonic() - started:.0f} s")
     return 1 if checks.failed else 0

@@ -11,12 +11,14 @@ pixels of the title's colours. Each check prints "ok:" or "FAIL:"; the status
 is 1 if any failed. --keep keeps the screenshots there.
 """
 import argparse
+import base64
 import os
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cannot_run  # noqa: E402
 import gamepad  # noqa: E402
 import play  # noqa: E402
 from devtools import Browser, serve  # noqa: E402
@@ -42,6 +44,9 @@ class Page(play.Page):
 
     def canvas_png(self):
         return canvas_png(self.tab)
+
+    def page_png(self):
+        return base64.b64decode(self.tab.send("Page.captureScreenshot", {"format": "png"})["data"])
 
     def key(self, key, down=True, repeat=False, modifiers=0):
         code, vk = play.KEYS[key]
@@ -221,6 +226,15 @@ def without_audio(browser, url, keep, checks):
                  f"pixels of purple), errors {errors}")
 
 
+def cannot_run_here(browser, server, keep, checks):
+    def open_page(url, before):
+        page = Page(browser, "about:blank", 1000, 800, keep)
+        page.tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+        page.tab.go(url)
+        return page
+    cannot_run.check(open_page, server, "Chromium", checks)
+
+
 def without_fonts(browser, url, checks):
     page = Page(browser, "about:blank", 1000, 800, None)
     page.tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_FONTS})
@@ -250,6 +264,7 @@ def main():
     # does this one, as the touch checks need.
     flags = ["--autoplay-policy=document-user-activation-required"]
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
+            cannot_run.logged_server(args.folder) as server, \
             Browser(os.path.join(work, "profile"), flags) as browser:
         print(f"check-page: {url}", flush=True)
 
@@ -266,6 +281,7 @@ def main():
             "fonts": lambda: without_fonts(browser, url, checks),
             "pad": lambda: gamepad.play_with_a_pad(
                 lambda at: Page(browser, at, 1000, 800, args.keep), url, checks),
+            "cannot-run": lambda: cannot_run_here(browser, server, args.keep, checks),
         }
         for name, run in parts.items():
             if args.only and name not in args.only.split(","):
@@ -273,7 +289,7 @@ def main():
             begun = time.monotonic()
             run()
             print(f"  (check-page {name}: {time.monotonic() - begun:.1f} s)", flush=True)
-        outside = browser.requests_outside(url)
+        outside = browser.requests_outside(url, server.url)
         checks.check(not outside, "no request but for the page's own files"
                      + ("" if not outside else ": " + ", ".join(outside[:5])))
     print(f"check-page: {checks.passed} passed, {checks.failed} failed")

@@ -146,8 +146,9 @@ class Browser:
         tab.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
         return tab
 
-    def requests_outside(self, url):
-        return [r for r in self.requests if not r.startswith(url) and r != "about:blank"]
+    def requests_outside(self, *urls):
+        return [r for r in self.requests
+                if not any(r.startswith(url) for url in urls) and r != "about:blank"]
 
     def close(self):
         try:

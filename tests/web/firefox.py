@@ -114,9 +114,16 @@ class Page(play.Page):
         browser.send("script.addPreloadScript",
                      {"functionDeclaration": "() => " + play.ERROR_WATCH.rstrip(";")})
 
-    def go(self, url):
-        self.browser.send("browsingContext.navigate",
-                          {"context": self.context, "url": url, "wait": "complete"})
+    def go(self, url, before=None):
+        """Opens url, with the script `before` run ahead of the page's own."""
+        added = before and self.browser.send("script.addPreloadScript", {
+            "functionDeclaration": "() => {" + before + "}", "contexts": [self.context]})
+        try:
+            self.browser.send("browsingContext.navigate",
+                              {"context": self.context, "url": url, "wait": "complete"})
+        finally:
+            if added:
+                self.browser.send("script.removePreloadScript", {"script": added["script"]})
 
     def js(self, expression):
         # Handed back as JSON text: BiDi's own form of a value needs
@@ -135,6 +142,10 @@ class Page(play.Page):
         self.browser.send("input.performActions", {"context": self.context, "actions": [
             {"type": "key", "id": "keyboard", "actions": [
                 {"type": "keyDown" if down else "keyUp", "value": KEY_VALUES.get(key, key)}]}]})
+
+    def page_png(self):
+        return base64.b64decode(self.browser.send("browsingContext.captureScreenshot", {
+            "context": self.context, "origin": "viewport"})["data"])
 
     def canvas_png(self):
         x, y = self.js("(r => [r.x, r.y])(document.getElementById('canvas')"

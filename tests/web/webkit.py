@@ -13,6 +13,7 @@ import socket
 import subprocess
 import time
 
+import cannot_run
 import play
 
 KEY_VALUES = {"ArrowLeft": "\ue012", "ArrowUp": "\ue013", "ArrowRight": "\ue014",
@@ -99,12 +100,14 @@ class Page(play.Page):
         self.browser = browser
         self.keep = keep
 
-    def go(self, url):
+    def go(self, url, before=None):
         # Returns once the page has loaded. WebDriver classic has no script
         # run before the page's own, so the error watch goes in then: an
         # error in the page's first moments shows in its status line and in
-        # frames that never run, both checked.
-        self.browser.call("POST", "url", {"url": url})
+        # frames that never run, both checked. A script that must run first,
+        # `before`, the checks' own server writes into the page.
+        self.browser.call("POST", "url", {"url": url if before is None
+                                          else cannot_run.written_in(url, before)})
         self.js(play.ERROR_WATCH)
 
     def js(self, expression):
