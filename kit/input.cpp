@@ -158,7 +158,7 @@ void Input::translate(const SDL_Event& e, std::vector<Event>& out) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-            open(e.cdevice.which, out);
+            open(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             close(e.cdevice.which, out);
@@ -203,7 +203,7 @@ void Input::lean(int device, std::int16_t value, std::vector<Event>& out) {
     }
 }
 
-void Input::open(int device_index, std::vector<Event>& out) {
+void Input::open(int device_index) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) {
         return;  // gone again already, or not one SDL can map after all
@@ -211,17 +211,7 @@ void Input::open(int device_index, std::vector<Event>& out) {
     const int device = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     if (!controllers_.emplace(device, controller).second) {
         SDL_GameControllerClose(controller);  // SDL counts opens: one is ours
-        return;
     }
-    // What the controller holds as it arrives counts as pressed now: a
-    // browser shows a pad only once a button on it is pressed, and that
-    // press must start the game.
-    for (const auto& [button, key] : BUTTONS) {
-        if (SDL_GameControllerGetButton(controller, button)) {
-            set(key, {device, button}, true, out);
-        }
-    }
-    lean(device, SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX), out);
 }
 
 void Input::close(int device, std::vector<Event>& out) {
@@ -229,7 +219,10 @@ void Input::close(int device, std::vector<Event>& out) {
     if (it == controllers_.end()) {
         return;
     }
-    // A key the keyboard or another controller still holds stays down.
+    // SDL lets go of a pad's buttons and stick itself as it reports the pad
+    // gone, so this finds nothing held as a rule; it is there so that no key
+    // can stay down for a pad that is no more. A key the keyboard or another
+    // controller still holds stays down.
     for (const Key key : holders_.release_device(device)) {
         out.push_back(Event::key_up(key));
     }
