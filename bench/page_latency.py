@@ -6,9 +6,8 @@ random phase of the display's frames:
 
     page_latency.py FOLDER [--presses N] [--seed S]
 
-FOLDER holds the page, served on 127.0.0.1. The key is a KeyboardEvent on
-the canvas, as the touch controls send theirs, timed as the page's script
-makes it; the pad's press is timed as its state changes, which SDL reads at
+FOLDER holds the page, served on 127.0.0.1. The key goes through the browser's
+input (DevTools' Input.dispatchKeyEvent), timed as the page first sees it; the pad's press is timed as its state changes, which SDL reads at
 the frame's start. A frame is timed as the game puts it into the canvas
 (putImageData, wrapped before the page's scripts run), its cannon read from
 the picture handed over. The page runs its frames at the browser's
@@ -58,18 +57,24 @@ WATCH = """(() => {
   };
 })();"""
 
-KEY = """((name, code, down) => {
-  const canvas = document.getElementById("canvas");
-  const e = new KeyboardEvent(down ? "keydown" : "keyup",
-                              { key: name, code: name, keyCode: code, which: code,
-                                bubbles: true, cancelable: true });
-  if (e.keyCode !== code) {
-    Object.defineProperty(e, "keyCode", { get: () => code });
-    Object.defineProperty(e, "which", { get: () => code });
+# A real key through the browser's input (DevTools' Input.dispatchKeyEvent),
+# timed as the page first sees it.
+KEY_WATCH = """addEventListener("keydown", (e) => {
+  if (!e.repeat && (e.key === "ArrowLeft" || e.key === "ArrowRight") && !latency.pressed) {
+    latency.kind = "key"; latency.from = latency.x; latency.pressed = performance.now();
   }
-  if (down) { latency.kind = "key"; latency.from = latency.x; latency.pressed = performance.now(); }
-  canvas.dispatchEvent(e);
-})"""
+}, true);"""
+
+
+def key(tab, name, down):
+    code = {" ": ("Space", 32), "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39)}
+    dom, vk = code[name]
+    event = {"type": "keyDown" if down else "keyUp", "key": name, "code": dom,
+             "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk}
+    if down and name == " ":
+        event["text"] = " "
+    tab.send("Input.dispatchKeyEvent", event)
+
 
 PAD = """((button, down) => {
   if (down) { latency.kind = "pad"; latency.from = latency.x; latency.pressed = performance.now(); }
@@ -92,11 +97,11 @@ def main():
     with tempfile.TemporaryDirectory() as work, serve(args.folder) as url, \
             Browser(os.path.join(work, "profile")) as browser:
         tab = browser.new_tab(1000, 800)
-        tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+        tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH + KEY_WATCH})
         tab.go(url)
         time.sleep(2)
-        tab.evaluate(f"{KEY}(' ', 32, true)")
-        tab.evaluate(f"{KEY}(' ', 32, false)")
+        key(tab, " ", True)
+        key(tab, " ", False)
         tab.evaluate(gamepad.STAND_IN)
         tab.evaluate(f"testPad.connect({gamepad.START})")
         time.sleep(0.3)
@@ -105,17 +110,28 @@ def main():
             toward = (n // 2) % 2
             delay = 250 + phases.random() * PERIOD_MS
             if n % 2 == 0:
-                name, code = (("ArrowLeft", 37), ("ArrowRight", 39))[toward]
-                press = f"{KEY}('{name}', {code}, true)"
-                release = f"{KEY}('{name}', {code}, false)"
+                arrow = ("ArrowLeft", "ArrowRight")[toward]
+                time.sleep(delay / 1000)
+                key(tab, arrow, True)
+                time.sleep(0.12)
+                key(tab, arrow, False)
             else:
                 button = (gamepad.LEFT, gamepad.RIGHT)[toward]
-                press = f"{PAD}({button}, true)"
-                release = f"{PAD}({button}, false)"
-            # The press at a random moment of the page's own time.
-            tab.evaluate(f"new Promise((done) => setTimeout(() => {{ {press}; done(); }}, {delay}))")
-            time.sleep(0.12)
-            tab.evaluate(release)
+                # At a random moment of the page's own time.
+                tab.evaluate(f"new Promise((done) => setTimeout(() => {{ {PAD}({button}, true); "
+                             f"done(); }}, {delay}))")
+                time.sleep(0.12)
+                tab.evaluate(f"{PAD}({button}, false)")
+            # A game lost to alien fire meanwhile is started again: R, Space.
+            if n % 20 == 19 and tab.evaluate("latency.x") < 0:
+                for name, vk in (("r", 82), (" ", 32)):
+                    tab.send("Input.dispatchKeyEvent", {"type": "keyDown", "key": name,
+                             "code": "KeyR" if name == "r" else "Space",
+                             "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk})
+                    tab.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": name,
+                             "code": "KeyR" if name == "r" else "Space",
+                             "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk})
+                    time.sleep(0.3)
         found = tab.evaluate("latency.found")
         work_ms = statistics.mean(tab.evaluate("latency.work")[60:])
     floor_mean = PERIOD_MS / 2 + work_ms

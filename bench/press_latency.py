@@ -52,23 +52,37 @@ def connect(where):
             time.sleep(0.1)
 
 
-def results(path):
-    """The lines the game has written so far, whole ones only."""
-    try:
-        with open(path) as f:
-            text = f.read()
-    except FileNotFoundError:
-        return []
-    return [line.split() for line in text.split("\n")[:-1] if len(line.split()) == 2]
+class Results:
+    """The lines the game writes, read as they come, whole ones only."""
 
+    def __init__(self, path):
+        self.path = path
+        self.lines = []
+        self.seen = 0
+        self.rest = ""
 
-def wait_for_lines(path, kind, count, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if sum(1 for k, _ in results(path) if k == kind) >= count:
-            return True
-        time.sleep(0.005)
-    return False
+    def read(self):
+        try:
+            with open(self.path) as f:
+                f.seek(self.seen)
+                text = f.read()
+        except FileNotFoundError:
+            return self.lines
+        self.seen += len(text.encode())
+        *whole, self.rest = (self.rest + text).split("\n")
+        self.lines += [line.split() for line in whole if len(line.split()) == 2]
+        return self.lines
+
+    def count(self, kind):
+        return sum(1 for k, _ in self.read() if k == kind)
+
+    def wait_for(self, kind, count, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.count(kind) >= count:
+                return True
+            time.sleep(0.005)
+        return False
 
 
 def p99(values):
@@ -99,7 +113,7 @@ def main():
         x = connect(where)
         try:
             code = {name: x.keysym_to_keycode(XK.string_to_keysym(name))
-                    for name in ("Left", "Right", "space")}
+                    for name in ("Left", "Right", "space", "r")}
 
             def key(name, down):
                 xtest.fake_input(x, X.KeyPress if down else X.KeyRelease, code[name])
@@ -114,6 +128,7 @@ def main():
             key("space", False)
             time.sleep(0.5)
 
+            found = Results(out)
             seen = {"key": 0, "pad": 0}
             lost = 0
             for n in range(2 * args.presses):
@@ -131,17 +146,23 @@ def main():
                         time.sleep(0.2)
                     button = (DPAD_LEFT, DPAD_RIGHT)[toward]
                     commands.write(f"pad {button}\n")
-                # A press whose move never shows (the cannon hit meanwhile, or
-                # at an edge) is let go and counted as lost.
-                if wait_for_lines(out, kind, seen[kind] + 1, 1.0):
-                    seen[kind] += 1
-                else:
-                    lost += 1
+                # A press whose move never shows is let go and counted as lost.
+                moved = found.wait_for(kind, seen[kind] + 1, 1.0)
+                seen[kind] += moved
+                lost += not moved
                 time.sleep(0.1)
                 if kind == "key":
                     key(arrow, False)
                 else:
                     commands.write(f"release {button}\n")
+                if not moved:
+                    # Most likely the game was lost to alien fire: R goes
+                    # back to the title and Space starts again (in play R does
+                    # nothing and Space fires a shot).
+                    for name in ("r", "space"):
+                        key(name, True)
+                        key(name, False)
+                        time.sleep(0.3)
                 if game.poll() is not None:
                     break
         finally:
@@ -150,7 +171,7 @@ def main():
             game.wait(10)
             server.terminate()
             server.wait(10)
-        lines = results(out)
+        lines = Results(out).read()
     work_ms = statistics.mean(float(v) for k, v in lines if k == "work")
     floor_mean = PERIOD_MS / 2 + work_ms
     floor_max = PERIOD_MS + work_ms
@@ -172,7 +193,7 @@ def main():
               f"{worst:.2f} ms; floor: mean {floor_mean:.2f} ms, at most {floor_max:.2f} ms "
               f"(half a frame, or a whole one, and the frame's own {work_ms:.3f} ms): "
               f"{'ok' if good else 'MISSED'}")
-    print(f"press-latency: {lost} presses lost (the cannon hit or at an edge)")
+    print(f"press-latency: {lost} presses lost (the game lost meanwhile, and started again)")
     return 0 if all(verdicts) else 1
 
 
