@@ -35,21 +35,11 @@ std::string keys_of(const std::vector<Event>& events) {
 
 class ControllerKeys : public ::testing::Test {
   protected:
-    // See test_controllers.cpp: the tests play with the window in front.
-    ControllerKeys() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
-    ~ControllerKeys() override { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
-
+    InFront in_front;
     kit::Platform platform{"Quarnex", "org.quarnex.Quarnex", 64, 48};
 
     std::string poll() { return keys_of(platform.poll_events()); }
-    void keyboard(SDL_Keycode sym, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void keyboard(SDL_Keycode sym, bool down) { push_key(sym, down); }
 };
 
 TEST_F(ControllerKeys, EachControlGoesDownAndUpAsItsGameKey) {

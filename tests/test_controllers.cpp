@@ -13,15 +13,6 @@ namespace {
 
 constexpr int CANNON_SPEED = 6;  // pixels a frame while a direction is held
 
-// SDL hands a controller's events only to a program whose window has the
-// keyboard's focus, which no window of the dummy video driver ever gets; the
-// game leaves that as it is, so a pad acts on it only while it is in front.
-// The tests play in front.
-struct InFront {
-    InFront() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
-    ~InFront() { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
-};
-
 class Controllers : public ::testing::Test {
   protected:
     InFront in_front;
@@ -42,14 +33,7 @@ class Controllers : public ::testing::Test {
         pad->button(b, false);
         frame();
     }
-    void keyboard(SDL_Keycode sym, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void keyboard(SDL_Keycode sym, bool down) { push_key(sym, down); }
     void start_playing() {
         tap(SDL_CONTROLLER_BUTTON_A);
         ASSERT_EQ(game.state, quarnex::STATE_PLAYING);

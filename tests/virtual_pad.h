@@ -99,3 +99,25 @@ class VirtualPad {
 inline Sint16 lean(double fraction) {
     return static_cast<Sint16>(fraction * SDL_JOYSTICK_AXIS_MAX);
 }
+
+// SDL hands a controller's events only to a program whose window has the
+// keyboard's focus, which no window of the dummy video driver ever gets; the
+// game leaves that as it is, so a pad acts on it only while it is in front.
+// The tests play in front.
+struct InFront {
+    InFront() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
+    ~InFront() { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
+    InFront(const InFront&) = delete;
+    InFront& operator=(const InFront&) = delete;
+};
+
+// A key of the keyboard's, pushed into SDL's queue as the window system
+// delivers it. SDL's own held state follows only a real keyboard.
+inline void push_key(SDL_Keycode sym, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
