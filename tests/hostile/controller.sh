@@ -37,11 +37,20 @@ press() {
     pad button "$1" 0
 }
 
+# The library goes into the game's process alone: under an emulator (a cross
+# build's qemu-user) through the emulator's own setting, so that no program of
+# this machine's is asked to load it.
+if [ ${#game[@]} -gt 1 ]; then
+    preload_env=(QEMU_SET_ENV="LD_PRELOAD=$preload")
+else
+    preload_env=(LD_PRELOAD="$preload")
+fi
+
 # Starts the game with the pad's library in it and its command pipe open.
 launch_with_pad() {
     rm -f "$work/pad"
     mkfifo "$work/pad"
-    launch "${session[@]}" LD_PRELOAD="$preload" QUARNEX_TEST_PAD="$work/pad" \
+    launch "${session[@]}" "${preload_env[@]}" QUARNEX_TEST_PAD="$work/pad" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0"
     exec 7<>"$work/pad"
 }
