@@ -158,7 +158,7 @@ void Input::translate(const SDL_Event& e, std::vector<Event>& out) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-            open(e.cdevice.which);
+            open(e.cdevice.which, out);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             close(e.cdevice.which, out);
@@ -203,7 +203,7 @@ void Input::lean(int device, std::int16_t value, std::vector<Event>& out) {
     }
 }
 
-void Input::open(int device_index) {
+void Input::open(int device_index, std::vector<Event>& out) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) {
         return;  // gone again already, or not one SDL can map after all
@@ -211,7 +211,19 @@ void Input::open(int device_index) {
     const int device = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     if (!controllers_.emplace(device, controller).second) {
         SDL_GameControllerClose(controller);  // SDL counts opens: one is ours
+        return;
     }
+    // What the pad holds as it opens counts as pressed now: a browser shows a
+    // pad only once a button on it is pressed, and SDL's browser driver takes
+    // that first reading as the pad opens, before it can become an event.
+    // That press must start the game. (The desktop's drivers report it as an
+    // event too; the one-keyboard rule takes it once.)
+    for (const auto& [button, key] : BUTTONS) {
+        if (SDL_GameControllerGetButton(controller, button)) {
+            set(key, {device, button}, true, out);
+        }
+    }
+    lean(device, SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX), out);
 }
 
 void Input::close(int device, std::vector<Event>& out) {

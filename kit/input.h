@@ -90,7 +90,7 @@ class Input {
 
   private:
     void translate(const SDL_Event& e, std::vector<Event>& out);
-    void open(int device_index);
+    void open(int device_index, std::vector<Event>& out);
     void close(int device, std::vector<Event>& out);
     void set(Key key, KeySource source, bool down, std::vector<Event>& out);
     void lean(int device, std::int16_t value, std::vector<Event>& out);
