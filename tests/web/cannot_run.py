@@ -71,9 +71,9 @@ def written_in(url, before):
 
 def page_handler(folder):
     """The request handler of the folder's own serve.py."""
-    spec = importlib.util.spec_from_file_location("page_serve", os.path.join(folder, "serve.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("page_serve", os.path.join(folder, "serve.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.Handler
 
 
