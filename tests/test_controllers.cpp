@@ -159,7 +159,7 @@ TEST_F(Controllers, TwoPadsAreOneKeyboard) {
     EXPECT_EQ(cannon_x(), x - 2 * CANNON_SPEED);
 }
 
-TEST_F(Controllers, TheDPadMovesTheCannonAsTheArrowKeysDoForTheFramesHeld) {
+TEST_F(Controllers, TheDPadMovesTheCannonItsSixPixelsForEachFrameHeld) {
     start_playing();
     const int start = cannon_x();
     pad->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
