@@ -16,7 +16,8 @@ void Game::draw_text(std::string_view text, const kit::Font& font, kit::Color co
 void Game::draw() {
     const kit::Point offset = shake_offsets(rng_, shake_amount);
     platform_->frame();  // points screen_ at the window's pixels wherever it can
-    screen_.fill(BLACK);
+    // Only what the last frame drew is put back: the window keeps its pixels.
+    screen_.clear_written(frame_ground);
     done(FramePart::fill);
     starfield.draw(screen_);
     done(FramePart::starfield);

@@ -33,7 +33,8 @@ Surface::Surface(Surface&& other) noexcept
       height_(std::exchange(other.height_, 0)),
       alpha_(other.alpha_),
       own_(std::move(other.own_)),
-      data_(std::exchange(other.data_, nullptr)) {}
+      data_(std::exchange(other.data_, nullptr)),
+      written_(std::move(other.written_)) {}
 
 Surface& Surface::operator=(const Surface& other) {
     if (this != &other) {
@@ -49,6 +50,8 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         alpha_ = other.alpha_;
         own_ = std::move(other.own_);
         data_ = std::exchange(other.data_, nullptr);
+        written_ = std::move(other.written_);
+        other.written_.clear();
     }
     return *this;
 }
@@ -60,6 +63,7 @@ std::uint32_t Surface::pack(Color c) const {
 void Surface::set_at(int x, int y, Color c) {
     if (contains(x, y)) {
         data_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
+        note_written(y, x, x + 1);
     }
 }
 
@@ -72,6 +76,30 @@ Color Surface::get_at(int x, int y) const {
 
 void Surface::fill(Color c) {
     std::fill(data_, data_ + size(), pack(c));
+    for (Span& row : written_) {
+        row = {0, width_};
+    }
+}
+
+void Surface::clear_written(const std::function<Color(int)>& ground) {
+    if (written_.empty()) {
+        written_.assign(static_cast<std::size_t>(height_), {0, width_});
+    }
+    for (int y = 0; y < height_; ++y) {
+        Span& row = written_[static_cast<std::size_t>(y)];
+        if (row.x0 < row.x1) {
+            std::uint32_t* start = data_ + static_cast<std::size_t>(y) * width_;
+            std::fill(start + row.x0, start + row.x1, pack(ground(y)));
+        }
+        row = {width_, 0};
+    }
+}
+
+Surface::Span Surface::written(int y) const {
+    if (written_.empty()) {
+        return {0, width_};
+    }
+    return written_[static_cast<std::size_t>(y)];
 }
 
 void Surface::fill_span(int y, int x0, int x1, Color c) {
@@ -85,6 +113,7 @@ void Surface::fill_span(int y, int x0, int x1, Color c) {
     }
     std::uint32_t* row = data_ + static_cast<std::size_t>(y) * width_;
     std::fill(row + x0, row + x1, pack(c));
+    note_written(y, x0, x1);
 }
 
 namespace {
@@ -163,6 +192,7 @@ void Surface::blit(const Surface& src, int x, int y) {
     }
     const int n = x1 - x0;
     for (int row = y0; row < y1; ++row) {
+        note_written(row, x0, x1);
         const std::uint32_t* s =
             src.data_ + static_cast<std::size_t>(row - y) * src.width_ + (x0 - x);
         std::uint32_t* d = data_ + static_cast<std::size_t>(row) * width_ + x0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "frame_layout.h"  // the system's own: kit/desktop/ or kit/web/
@@ -48,6 +49,26 @@ class Surface {
     // Whatever falls outside this surface is clipped.
     void blit(const Surface& src, int x, int y);
 
+    // Puts the ground back under every pixel written since the last call
+    // (`ground(y)`, row y's colour; the whole surface the first time), and
+    // from then on keeps, row by row, the columns written again. A frame
+    // composed in memory that keeps its pixels from one frame to the next is
+    // so cleared at the cost of what the frame before drew, not of the whole
+    // window. A copy, or a surface replaced by assignment, starts afresh.
+    // Writes through pixels() go unseen.
+    void clear_written(const std::function<Color(int)>& ground);
+    void clear_written(Color c) {
+        clear_written([c](int) { return c; });
+    }
+    // The columns [x0, x1) of one row; none when x0 >= x1.
+    struct Span {
+        int x0;
+        int x1;
+    };
+    // What of row y was written since the last clear_written(): the whole
+    // row on a surface never cleared that way.
+    Span written(int y) const;
+
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t pack(Color c) const;  // alpha 255 on an opaque surface
     static constexpr std::uint32_t word(Color c) {
@@ -65,6 +86,14 @@ class Surface {
     std::uint32_t* pixels() { return data_; }
 
   private:
+    void note_written(int y, int x0, int x1) {
+        if (!written_.empty()) {
+            Span& row = written_[static_cast<std::size_t>(y)];
+            row.x0 = x0 < row.x0 ? x0 : row.x0;
+            row.x1 = x1 > row.x1 ? x1 : row.x1;
+        }
+    }
+
     std::size_t size() const {
         return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     }
@@ -74,6 +103,7 @@ class Surface {
     Alpha alpha_ = Alpha::Opaque;
     std::vector<std::uint32_t> own_;  // empty for a surface over borrowed memory
     std::uint32_t* data_ = nullptr;   // own_'s, or the borrowed memory
+    std::vector<Span> written_;       // a row each once cleared that way; else empty
 };
 
 }  // namespace kit

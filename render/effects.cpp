@@ -1,5 +1,7 @@
 #include "render/effects.h"
 
+#include <algorithm>
+
 #include "kit/draw.h"
 #include "objects/constants.h"
 
@@ -14,9 +16,18 @@ kit::Point shake_offsets(kit::Random& rng, int amount) {
     return {x, y};
 }
 
+namespace {
+constexpr int SCANLINE_SPACING = 4;
+}
+
+kit::Color frame_ground(int y) {
+    return y % SCANLINE_SPACING == 0 ? SCANLINE_COLOR : BLACK;
+}
+
 void draw_scanlines(kit::Surface& target) {
-    for (int y = 0; y < SCREEN_HEIGHT; y += 4) {
-        kit::draw::line(target, {0, y}, {SCREEN_WIDTH, y}, SCANLINE_COLOR, 1);
+    for (int y = 0; y < std::min(SCREEN_HEIGHT, target.height()); y += SCANLINE_SPACING) {
+        const kit::Surface::Span drawn = target.written(y);
+        target.fill_span(y, drawn.x0, drawn.x1, SCANLINE_COLOR);
     }
 }
 

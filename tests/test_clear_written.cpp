@@ -1,0 +1,199 @@
+// A frame cleared by clear_written() must hold exactly what one filled whole
+// would: the same drawing, frame after frame, on a surface cleared that way
+// and on one filled every time, by every call that writes a pixel, with
+// shapes hanging off every edge.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "kit/draw.h"
+#include "kit/surface.h"
+
+using kit::Color;
+using kit::Point;
+using kit::Rect;
+using kit::Surface;
+
+namespace {
+
+constexpr int W = 61;
+constexpr int H = 37;
+constexpr Color GROUND{5, 5, 15};
+
+class Frames {
+  public:
+    explicit Frames(unsigned seed) : rng_(seed) {}
+
+    int between(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
+
+    Color color() {
+        const auto channel = [&] { return static_cast<std::uint8_t>(between(0, 255)); };
+        // Alpha at its two ends half the time, as the game's pictures have it.
+        const int kind = between(0, 3);
+        const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : channel();
+        return {channel(), channel(), channel(), a};
+    }
+
+    Point point() { return {between(-8, W + 8), between(-8, H + 8)}; }
+    Rect rect() { return {between(-12, W), between(-12, H), between(0, 24), between(0, 16)}; }
+
+    Surface picture() {
+        Surface s(between(1, 20), between(1, 12),
+                  between(0, 1) ? Surface::Alpha::PerPixel : Surface::Alpha::Opaque);
+        for (int y = 0; y < s.height(); ++y) {
+            for (int x = 0; x < s.width(); ++x) {
+                s.set_at(x, y, color());
+            }
+        }
+        return s;
+    }
+
+    // One random drawing call, made the same on both surfaces.
+    void draw(Surface& a, Surface& b) {
+        const Color c = color();
+        // Now and then the whole surface, as a frame that fills instead.
+        switch (between(0, 40) == 0 ? 9 : between(0, 8)) {
+            case 0: {
+                const Point p = point();
+                a.set_at(p.x, p.y, c);
+                b.set_at(p.x, p.y, c);
+                break;
+            }
+            case 1: {
+                const int y = between(-2, H + 1);
+                const int x0 = between(-10, W);
+                const int x1 = between(x0, W + 10);
+                a.fill_span(y, x0, x1, c);
+                b.fill_span(y, x0, x1, c);
+                break;
+            }
+            case 2: {
+                const Surface p = picture();
+                const Point at{between(-p.width(), W), between(-p.height(), H)};
+                a.blit(p, at.x, at.y);
+                b.blit(p, at.x, at.y);
+                break;
+            }
+            case 3: {
+                const Rect r = rect();
+                const int radius = between(0, 6);
+                kit::draw::fill_rect(a, r, c, radius);
+                kit::draw::fill_rect(b, r, c, radius);
+                break;
+            }
+            case 4: {
+                const Point p = point();
+                const Point q = point();
+                const int width = between(1, 4);
+                kit::draw::line(a, p, q, c, width);
+                kit::draw::line(b, p, q, c, width);
+                break;
+            }
+            case 5: {
+                const Rect r = rect();
+                const int width = between(1, 3);
+                kit::draw::ellipse_outline(a, r, c, width);
+                kit::draw::ellipse_outline(b, r, c, width);
+                break;
+            }
+            case 6: {
+                const Point p = point();
+                const int radius = between(0, 9);
+                kit::draw::fill_circle(a, p, radius, c);
+                kit::draw::fill_circle(b, p, radius, c);
+                break;
+            }
+            case 7: {
+                const Rect r = rect();
+                kit::draw::fill_ellipse(a, r, c);
+                kit::draw::fill_ellipse(b, r, c);
+                break;
+            }
+            case 9:
+                a.fill(c);
+                b.fill(c);
+                break;
+            default: {
+                const Rect r = rect();
+                const int width = between(1, 3);
+                const int radius = between(0, 4);
+                kit::draw::rect_outline(a, r, c, width, radius);
+                kit::draw::rect_outline(b, r, c, width, radius);
+                break;
+            }
+        }
+    }
+
+  private:
+    std::mt19937 rng_;
+};
+
+std::string first_difference(const Surface& cleared, const Surface& filled) {
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t a = cleared.pixels()[y * W + x];
+            const std::uint32_t b = filled.pixels()[y * W + x];
+            if (a != b) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(ClearWritten, EveryFrameIsWhatAWholeFillWouldGive) {
+    for (const Surface::Alpha alpha : {Surface::Alpha::Opaque, Surface::Alpha::PerPixel}) {
+        Frames frames(alpha == Surface::Alpha::Opaque ? 11u : 12u);
+        Surface cleared(W, H, alpha);
+        Surface filled(W, H, alpha);
+        for (int frame = 0; frame < 400; ++frame) {
+            cleared.clear_written(GROUND);
+            filled.fill(GROUND);
+            ASSERT_EQ(first_difference(cleared, filled), "") << "before frame " << frame;
+            // Some frames draw nothing, so what the one before drew must go at once.
+            const int calls = frames.between(0, 3) == 0 ? 0 : frames.between(1, 12);
+            for (int i = 0; i < calls; ++i) {
+                frames.draw(cleared, filled);
+            }
+        }
+    }
+}
+
+// The window's memory holds whatever it held before the game drew there; a
+// surface replaced by assignment, as the platform replaces its frame when the
+// window's memory moves, and a copy, know nothing of what was written.
+TEST(ClearWritten, ASurfaceNewToItIsFilledWhole) {
+    std::array<std::uint32_t, W * H> first{};
+    std::array<std::uint32_t, W * H> second{};
+    first.fill(0x12345678u);
+    second.fill(0x9ABCDEF0u);
+    const std::uint32_t ground = Surface::word(GROUND);
+    const auto all_ground = [&](const Surface& s) {
+        for (int i = 0; i < W * H; ++i) {
+            if (s.pixels()[i] != ground) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    Surface frame = Surface::over(first.data(), W, H);
+    frame.clear_written(GROUND);
+    EXPECT_TRUE(all_ground(frame)) << "the first clear";
+
+    frame.set_at(3, 4, {255, 0, 0});
+    frame = Surface::over(second.data(), W, H);
+    frame.clear_written(GROUND);
+    EXPECT_TRUE(all_ground(frame)) << "the first clear after the memory moved";
+
+    frame.set_at(5, 6, {0, 255, 0});
+    Surface copy = frame;
+    copy.pixels()[7 * W + 8] = 0x11111111u;  // unseen, as the window's own memory is
+    copy.clear_written(GROUND);
+    EXPECT_TRUE(all_ground(copy)) << "a copy's first clear";
+}
