@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <memory>
 
 #include "kit/error.h"
 #include "kit/font_lookup.h"
@@ -70,6 +71,15 @@ Surface Font::render(std::string_view text, Color color) const {
         TTF_RenderUTF8_Blended(font_.get(), s.c_str(), SDL_Color{color.r, color.g, color.b, 255});
     if (!rendered) {
         throw PlatformError(std::string("cannot render text: ") + TTF_GetError());
+    }
+    if (rendered->format->format == frame_pixel_format() && rendered->pitch % 4 == 0) {
+        // Already laid out as a frame's pixels: drawn from where SDL_ttf put
+        // them, rather than copied into a picture of the game's own.
+        auto* pixels = static_cast<std::uint32_t*>(rendered->pixels);
+        std::shared_ptr<void> keeper(
+            rendered, [](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); });
+        return Surface::held(pixels, rendered->w, rendered->h, rendered->pitch / 4,
+                             std::move(keeper));
     }
     Surface out(rendered->w, rendered->h, Surface::Alpha::PerPixel);
     SDL_ConvertPixels(rendered->w, rendered->h, rendered->format->format, rendered->pixels,

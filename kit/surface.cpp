@@ -8,6 +8,7 @@ namespace kit {
 Surface::Surface(int width, int height, Alpha alpha)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
+      stride_(width_),
       alpha_(alpha),
       own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
            alpha == Alpha::Opaque ? 0xFF000000u : 0u),
@@ -17,6 +18,19 @@ Surface Surface::over(std::uint32_t* pixels, int width, int height) {
     Surface s;
     s.width_ = std::max(width, 0);
     s.height_ = std::max(height, 0);
+    s.stride_ = s.width_;
+    s.data_ = pixels;
+    return s;
+}
+
+Surface Surface::held(std::uint32_t* pixels, int width, int height, int stride,
+                      std::shared_ptr<void> keeper) {
+    Surface s;
+    s.width_ = std::max(width, 0);
+    s.height_ = std::max(height, 0);
+    s.stride_ = std::max(stride, s.width_);
+    s.alpha_ = Alpha::PerPixel;
+    s.keeper_ = std::move(keeper);
     s.data_ = pixels;
     return s;
 }
@@ -24,15 +38,22 @@ Surface Surface::over(std::uint32_t* pixels, int width, int height) {
 Surface::Surface(const Surface& other)
     : width_(other.width_),
       height_(other.height_),
+      stride_(other.width_),
       alpha_(other.alpha_),
-      own_(other.data_, other.data_ + other.size()),
-      data_(own_.data()) {}
+      own_(other.size()),
+      data_(own_.data()) {
+    for (int y = 0; y < height_; ++y) {
+        std::copy(other.row(y), other.row(y) + width_, row(y));
+    }
+}
 
 Surface::Surface(Surface&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
+      stride_(std::exchange(other.stride_, 0)),
       alpha_(other.alpha_),
       own_(std::move(other.own_)),
+      keeper_(std::move(other.keeper_)),
       data_(std::exchange(other.data_, nullptr)),
       written_(std::move(other.written_)) {}
 
@@ -47,8 +68,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
+        stride_ = std::exchange(other.stride_, 0);
         alpha_ = other.alpha_;
         own_ = std::move(other.own_);
+        keeper_ = std::move(other.keeper_);
         data_ = std::exchange(other.data_, nullptr);
         written_ = std::move(other.written_);
         other.written_.clear();
@@ -62,7 +85,7 @@ std::uint32_t Surface::pack(Color c) const {
 
 void Surface::set_at(int x, int y, Color c) {
     if (contains(x, y)) {
-        data_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
+        row(y)[x] = pack(c);
         note_written(y, x, x + 1);
     }
 }
@@ -71,11 +94,13 @@ Color Surface::get_at(int x, int y) const {
     if (!contains(x, y)) {
         return {0, 0, 0, 0};
     }
-    return unpack(data_[static_cast<std::size_t>(y) * width_ + x]);
+    return unpack(row(y)[x]);
 }
 
 void Surface::fill(Color c) {
-    std::fill(data_, data_ + size(), pack(c));
+    for (int y = 0; y < height_; ++y) {
+        std::fill(row(y), row(y) + width_, pack(c));
+    }
     for (Span& row : written_) {
         row = {0, width_};
     }
@@ -86,12 +111,11 @@ void Surface::clear_written(const std::function<Color(int)>& ground) {
         written_.assign(static_cast<std::size_t>(height_), {0, width_});
     }
     for (int y = 0; y < height_; ++y) {
-        Span& row = written_[static_cast<std::size_t>(y)];
-        if (row.x0 < row.x1) {
-            std::uint32_t* start = data_ + static_cast<std::size_t>(y) * width_;
-            std::fill(start + row.x0, start + row.x1, pack(ground(y)));
+        Span& span = written_[static_cast<std::size_t>(y)];
+        if (span.x0 < span.x1) {
+            std::fill(row(y) + span.x0, row(y) + span.x1, pack(ground(y)));
         }
-        row = {width_, 0};
+        span = {width_, 0};
     }
 }
 
@@ -111,8 +135,7 @@ void Surface::fill_span(int y, int x0, int x1, Color c) {
     if (x0 >= x1) {
         return;
     }
-    std::uint32_t* row = data_ + static_cast<std::size_t>(y) * width_;
-    std::fill(row + x0, row + x1, pack(c));
+    std::fill(row(y) + x0, row(y) + x1, pack(c));
     note_written(y, x0, x1);
 }
 
@@ -191,11 +214,10 @@ void Surface::blit(const Surface& src, int x, int y) {
         return;
     }
     const int n = x1 - x0;
-    for (int row = y0; row < y1; ++row) {
-        note_written(row, x0, x1);
-        const std::uint32_t* s =
-            src.data_ + static_cast<std::size_t>(row - y) * src.width_ + (x0 - x);
-        std::uint32_t* d = data_ + static_cast<std::size_t>(row) * width_ + x0;
+    for (int r = y0; r < y1; ++r) {
+        note_written(r, x0, x1);
+        const std::uint32_t* s = src.row(r - y) + (x0 - x);
+        std::uint32_t* d = row(r) + x0;
         if (!src.has_alpha()) {
             std::copy(s, s + n, d);
             continue;

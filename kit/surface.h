@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "frame_layout.h"  // the system's own: kit/desktop/ or kit/web/
@@ -26,6 +27,11 @@ class Surface {
     // window's pixels laid out as these, rows back to back), which must
     // outlive it. Its pixels are left as they are. A copy owns its pixels.
     static Surface over(std::uint32_t* pixels, int width, int height);
+    // A picture with per-pixel alpha in memory another library made, rows
+    // `stride` words apart, kept alive by `keeper` for as long as the
+    // surface (or a surface moved from it) lives; a copy owns its pixels.
+    static Surface held(std::uint32_t* pixels, int width, int height, int stride,
+                        std::shared_ptr<void> keeper);
 
     Surface(const Surface& other);
     Surface(Surface&& other) noexcept;
@@ -82,6 +88,9 @@ class Surface {
                 static_cast<std::uint8_t>(p >> 24)};
     }
 
+    // Rows stride() words apart: back to back, but on a surface held() with
+    // a wider stride.
+    int stride() const { return stride_; }
     const std::uint32_t* pixels() const { return data_; }
     std::uint32_t* pixels() { return data_; }
 
@@ -97,11 +106,15 @@ class Surface {
     std::size_t size() const {
         return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     }
+    std::uint32_t* row(int y) { return data_ + static_cast<std::size_t>(y) * stride_; }
+    const std::uint32_t* row(int y) const { return data_ + static_cast<std::size_t>(y) * stride_; }
 
     int width_ = 0;
     int height_ = 0;
+    int stride_ = 0;  // words from one row to the next
     Alpha alpha_ = Alpha::Opaque;
     std::vector<std::uint32_t> own_;  // empty for a surface over borrowed memory
+    std::shared_ptr<void> keeper_;    // what keeps a held() surface's memory
     std::uint32_t* data_ = nullptr;   // own_'s, or the borrowed memory
     std::vector<Span> written_;       // a row each once cleared that way; else empty
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "kit/font.h"
 #include "kit/random.h"
+#include "kit/surface.h"
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     kit::Random a(42), b(42);
@@ -47,4 +51,53 @@ TEST(Font, FindsAFaceForMissingFamiliesAndRendersTransparentText) {
     EXPECT_GT(opaque, 0);
     EXPECT_GT(clear, 0);
     EXPECT_GT(partial, 0);  // antialiased edges
+}
+
+// A picture in memory another library made (as the font renderer's texts
+// are), its rows wider than the picture: only the picture is read, drawn and
+// copied, and the memory lives as long as a surface does.
+TEST(HeldSurface, ReadsItsRowsAtTheirStrideAndKeepsItsMemoryAlive) {
+    constexpr int kWidth = 3;
+    constexpr int kHeight = 4;
+    constexpr int kStride = 7;
+    const kit::Color padding{255, 0, 0};  // opaque: it would show wherever it was read
+    auto memory = std::make_shared<std::vector<std::uint32_t>>(kStride * kHeight,
+                                                               kit::Surface::word(padding));
+    const auto picture = [](int x, int y) {
+        return kit::Color{static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(10 * y), 200,
+                          static_cast<std::uint8_t>(x == 1 ? 0 : 255)};
+    };
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            (*memory)[y * kStride + x] = kit::Surface::word(picture(x, y));
+        }
+    }
+    const std::weak_ptr<std::vector<std::uint32_t>> alive = memory;
+    kit::Surface held = kit::Surface::held(memory->data(), kWidth, kHeight, kStride, memory);
+    memory.reset();
+
+    kit::Surface moved = std::move(held);
+    ASSERT_FALSE(alive.expired()) << "moving the surface let its memory go";
+    const kit::Color ground{0, 0, 0};
+    kit::Surface target(8, 8);
+    target.fill(ground);
+    target.blit(moved, 2, 1);
+    const kit::Surface copy = moved;
+    EXPECT_EQ(copy.stride(), kWidth);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 2 + kWidth && y >= 1 && y < 1 + kHeight;
+            const kit::Color want = inside && x - 2 != 1 ? picture(x - 2, y - 1).with_alpha(255)
+                                                         : ground.with_alpha(255);
+            EXPECT_EQ(target.get_at(x, y), want) << x << ", " << y;
+        }
+    }
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            EXPECT_EQ(moved.get_at(x, y), picture(x, y)) << x << ", " << y;
+            EXPECT_EQ(copy.get_at(x, y), picture(x, y)) << "the copy, " << x << ", " << y;
+        }
+    }
+    moved = kit::Surface();
+    EXPECT_TRUE(alive.expired()) << "the memory outlived every surface over it";
 }

@@ -235,8 +235,7 @@ std::optional<std::string> PictureChecker::check_hud(const Game& game,
         for (int y = 0; y < pic.height(); ++y) {
             for (int x = 0; x < pic.width(); ++x) {
                 const kit::Point p{label->at.x + x, label->at.y + y};
-                if (alpha_of(pic.pixels()[y * pic.width() + x]) != 0xFF || p.y % 4 == 0 ||
-                    !frame.contains(p.x, p.y)) {
+                if (pic.get_at(x, y).a != 0xFF || p.y % 4 == 0 || !frame.contains(p.x, p.y)) {
                     continue;
                 }
                 if (frame_pixel(frame, p) != opaque(label->color)) {
