@@ -35,7 +35,8 @@
 # in N rounds (3), about a minute and a half each.
 #
 # Where the page has been built (build/package-web, by scripts/cross.sh web),
-# or with --web, which builds it, the page is served from its unpacked zip and
+# or with --web, which sets it up as the Windows build is (scripts/cross.sh
+# web --configure-only) and builds it, the page is served from its unpacked zip and
 # measured in headless Chromium after the Linux build (bench/page.py, about
 # two minutes): its first frame, the game's time per frame inside it beside
 # the Linux build's own time in a frame measured above, its pacing and its
@@ -192,7 +193,9 @@ logged echo "== From a press to the first frame that shows it, on an X server of
 logged /usr/bin/python3 bench/press_latency.py "$game" "$bin/bench/libpress_latency.so"
 
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
-  scripts/install-deps.sh cross-web
+  # Set up as the Windows build is (what it needs installed and its libraries
+  # built once into the cache), then built as it ships: its zip.
+  scripts/cross.sh web --configure-only
   scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
     { cat "$runtime/package-web.log" >&2; exit 1; }
   unzip -q build/package-web/quarnex-*-web.zip -d "$runtime/page"
