@@ -195,7 +195,8 @@ logged /usr/bin/python3 bench/press_latency.py "$game" "$bin/bench/libpress_late
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   # Set up as the Windows build is (what it needs installed and its libraries
   # built once into the cache), then built as it ships: its zip.
-  scripts/cross.sh web --configure-only
+  scripts/cross.sh web --configure-only >"$runtime/cross-web.log" 2>&1 ||
+    { cat "$runtime/cross-web.log" >&2; exit 1; }
   scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
     { cat "$runtime/package-web.log" >&2; exit 1; }
   unzip -q build/package-web/quarnex-*-web.zip -d "$runtime/page"
