@@ -10,7 +10,6 @@
 // before each. Beside them, what converting the finished frame into the
 // window would cost, the pass that composing in the window's memory saves.
 #include <SDL_pixels.h>
-#include <time.h>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench/frame_timer.h"
 #include "bench/stats.h"
 #include "kit/clock.h"
 #include "kit/frame_loop.h"
@@ -29,16 +29,8 @@
 
 namespace {
 
-using quarnex::FramePart;
-
-std::uint64_t read_ns(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
-           static_cast<std::uint64_t>(ts.tv_nsec);
-}
-
-// Rows of the table, in frame order; the last four are not the game's parts.
+// Rows of the table, in frame order: the game's parts (FramePart's order, as
+// bench::FrameTimer keeps them), then three that are not.
 enum Row { rules, fill, starfield, sprites, texts, scanlines, present, wait, spin, convert, rows };
 constexpr std::array<const char*, rows> kNames = {"events and rules",
                                                   "fill",
@@ -51,43 +43,15 @@ constexpr std::array<const char*, rows> kNames = {"events and rules",
                                                   "clock: of it, spin",
                                                   "conversion, if the frame were copied"};
 
-struct Spent {
-    std::uint64_t cpu = 0;
-    std::uint64_t wall = 0;
-};
+static_assert(wait == bench::FrameTimer::kParts);
 
-class Parts {
-  public:
-    void begin() {
-        cpu_ = read_ns(CLOCK_THREAD_CPUTIME_ID);
-        wall_ = read_ns(CLOCK_MONOTONIC);
-    }
-    // Charges everything since the previous mark to `row`.
-    void mark(int row) {
-        const std::uint64_t cpu = read_ns(CLOCK_THREAD_CPUTIME_ID);
-        const std::uint64_t wall = read_ns(CLOCK_MONOTONIC);
-        spent_[row].cpu += cpu - cpu_;
-        spent_[row].wall += wall - wall_;
-        cpu_ = cpu;
-        wall_ = wall;
-    }
-    void add_wall(int row, std::uint64_t ns) { spent_[row].wall += ns; }
-    const Spent& operator[](int row) const { return spent_[row]; }
-    void clear() { spent_ = {}; }
-
-  private:
-    std::array<Spent, rows> spent_{};
-    std::uint64_t cpu_ = 0;
-    std::uint64_t wall_ = 0;
-};
-
-void print(const char* scene, const Parts& parts, int frames) {
+void print(const char* scene, const bench::FrameTimer& parts, int frames) {
     std::printf("  %-40s %10s %10s\n", scene, "CPU ms", "wall ms");
     double cpu_sum = 0;
     double wall_sum = 0;
     for (int row = 0; row < rows; ++row) {
-        const double cpu = static_cast<double>(parts[row].cpu) / 1e6 / frames;
-        const double wall = static_cast<double>(parts[row].wall) / 1e6 / frames;
+        const double cpu = static_cast<double>(parts.spent(row).cpu_ns) / 1e6 / frames;
+        const double wall = static_cast<double>(parts.spent(row).wall_ns) / 1e6 / frames;
         if (row == spin) {
             std::printf("    %-38s %10s %10.3f\n", kNames[row], "", wall);
             continue;
@@ -115,9 +79,8 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     try {
-        Parts parts;
-        quarnex::Game game{
-            {.seed = 4242, .part_done = [&](FramePart p) { parts.mark(static_cast<int>(p)); }}};
+        bench::FrameTimer parts(bench::FrameTimer::Detail::parts, rows - wait);
+        quarnex::Game game{{.seed = 4242, .part_done = parts.hook()}};
         kit::FrameClock clock(kit::FPS);
         std::vector<std::uint32_t> copy(static_cast<std::size_t>(quarnex::SCREEN_WIDTH) *
                                         quarnex::SCREEN_HEIGHT);
@@ -127,13 +90,13 @@ int main(int argc, char** argv) {
                 if (n == 0) {
                     parts.clear();
                 }
-                parts.begin();
+                parts.start();
                 clock.wait();
                 parts.mark(wait);
-                parts.add_wall(spin, clock.last_spin());
+                parts.add_wall_ns(spin, clock.last_spin());
                 const std::vector<kit::Event> events = events_of(n);
                 game.step(events);
-                parts.begin();
+                // From the present's end, which the hook marked.
                 kit::write_pixels(game.screen(), SDL_PIXELFORMAT_RGB888, copy.data(),
                                   quarnex::SCREEN_WIDTH * 4, quarnex::SCREEN_WIDTH,
                                   quarnex::SCREEN_HEIGHT);

@@ -11,6 +11,21 @@
 // library or by the X server, and its costs read from the kernel's accounting.
 namespace outside {
 
+// Presents are stamped two ways, as neither serves every system measured.
+// The X server's DAMAGE reports see any program's drawing into its own X
+// window, a Windows build's under Wine too, where no preload reaches; on X11
+// they agree with the preloaded library's stamps to hundredths of a
+// millisecond. Under Wayland the game draws into weston, whose X11 backend
+// repaints its own window on Xvfb on a cycle set by its repaint window, not
+// by the game's commits: every 20 ms or so at weston's defaults, so one frame
+// in six never reaches that window, and with the window widened to 12 ms
+// every frame does, 15 and 20 ms apart by turns. Reports on weston's window
+// time weston, not the game, and they come for its other repaints too (a
+// surface going away), so the first after a launch is not the game's. There
+// the preloaded library, in the game's own thread, is the only clock of its
+// presents; the main table stamps X11 the same way, so that its columns
+// compare, and so that each present has the game's own time and texts beside
+// it (bench/stamp_file.h).
 enum class Stamping {
     preload,  // the preloaded library, in the program's thread as each present returns
     damage,   // the X server's DAMAGE reports on the program's window, as they arrive

@@ -37,13 +37,20 @@
 #include <vector>
 
 #include "bench/against_floor.h"
+#include "bench/figure_table.h"
 #include "bench/outside.h"
 #include "bench/outside_windows.h"
 #include "bench/stats.h"
 
 namespace {
 
+using outside::Column;
 using outside::Figures;
+using outside::largest_deviation;
+using outside::late_intervals;
+using outside::print_table;
+using outside::Row;
+using outside::shown;
 using outside::Subject;
 
 using bench::load_average;
@@ -51,17 +58,6 @@ using bench::load_average;
 std::string fmt(const char* format, double a, double b = 0) {
     char buf[96];
     std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
-
-// A figure and its unit; a count has none and no decimals.
-std::string cell(double value, const char* unit) {
-    char buf[48];
-    if (*unit) {
-        std::snprintf(buf, sizeof buf, "%10.3f %-3s", value, unit);
-    } else {
-        std::snprintf(buf, sizeof buf, "%10.0f    ", value);
-    }
     return buf;
 }
 
@@ -79,64 +75,6 @@ std::optional<Subject> parse_option(const std::string& text) {
         s.env.push_back(w);
     }
     return s;
-}
-
-// One figure of the summary: how to read it from a measurement, and its target.
-struct Row {
-    std::string figure;
-    std::function<double(const Figures&)> value;
-    const char* unit;  // "" for a count
-    const char* target;
-    std::function<bool(double)> met;  // empty where there is no target
-};
-
-// A figure shown without a target.
-Row shown(const std::string& figure, double (*value)(const Figures&), const char* unit) {
-    return {figure, value, unit, "", {}};
-}
-
-// The rows both summaries show as they are.
-Row largest_deviation() {
-    return shown(
-        "pacing: largest |deviation|", [](const Figures& f) { return f.max_dev_ms; }, "ms");
-}
-Row late_intervals() {
-    return shown(
-        "pacing: intervals late", [](const Figures& f) { return static_cast<double>(f.late); }, "");
-}
-
-// A column of the summary: a program on one window system.
-struct Column {
-    std::string label;
-    Figures figures;
-    bool game;  // targets are the game's; floors only stand beside them
-};
-
-// Every row for every column, then the verdicts of the game columns.
-void print_table(const std::vector<Column>& columns, std::span<const Row> rows,
-                 std::vector<int>& met, std::vector<int>& missed) {
-    std::printf("  %-38s", "figure");
-    for (const Column& c : columns) {
-        std::printf(" %14s", c.label.c_str());
-    }
-    std::printf("  %-16s\n", "target");
-    met.assign(columns.size(), 0);
-    missed.assign(columns.size(), 0);
-    for (const Row& r : rows) {
-        std::printf("  %-38s", r.figure.c_str());
-        std::string verdicts;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const double v = r.value(columns[i].figures);
-            std::printf(" %s", cell(v, r.unit).c_str());
-            if (r.met && columns[i].game) {
-                const bool ok = r.met(v);
-                ++(ok ? met : missed)[i];
-                verdicts += verdicts.empty() ? "" : " / ";
-                verdicts += ok ? "ok" : "MISSED";
-            }
-        }
-        std::printf("  %-16s %s\n", r.target, verdicts.c_str());
-    }
 }
 
 // Every figure of every column side by side, then whether each game column

@@ -2,7 +2,7 @@
 """The page in headless Chromium, measured from outside as a player's
 browser runs it:
 
-    page.py FOLDER [--title-seconds S] [--play-seconds S] [--launches N]
+    page.py FOLDER --pacing PROGRAM [--title-seconds S] [--play-seconds S] [--launches N]
             [--linux-title-ms MS] [--linux-play-ms MS] [--throttled-seconds S]
 
 FOLDER holds the page (index.html, serve.py beside it), served on 127.0.0.1.
@@ -26,6 +26,7 @@ import gzip
 import http.server
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -34,9 +35,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from devtools import Browser, serve  # noqa: E402
 from frame_watch import FRAME_WATCH  # noqa: E402
-
-PERIOD_MS = 1000 / 60
-
 
 # Chromium's own Fast 4G: 9 Mbit/s down and 1.5 up at 90 %, 165 ms of latency.
 FAST_4G = {"offline": False, "latency": 165, "downloadThroughput": 9e6 / 8 * 0.9,
@@ -109,15 +107,19 @@ def per_frame(tab, seconds):
     return (millis1 - millis0) / max(1, frames1 - frames0)
 
 
-def pacing(tab, seconds):
+def pacing(tab, seconds, program):
+    """The game frames' pacing as the animation frames saw them, by the
+    benchmarks' one computation of pacing (bench::pacing_of, through the
+    program quarnex_pacing): an animation frame that ran two game frames
+    shows only the last, so the rate counts every frame run and the intervals
+    are those between animation frames one game frame apart."""
     tab.evaluate("frameWatch.changes.length = 0")
     time.sleep(seconds)
     seen = tab.evaluate("frameWatch.changes")
-    # Intervals between animation frames that each ran one game frame more.
-    intervals = [(b[1] - a[1]) for a, b in zip(seen, seen[1:]) if b[0] - a[0] == 1]
-    rate = (seen[-1][0] - seen[0][0]) * 1000 / (seen[-1][1] - seen[0][1])
-    within = sum(1 for i in intervals if abs(i - PERIOD_MS) <= 0.5) / max(1, len(intervals))
-    return rate, within, intervals
+    lines = "".join(f"{int(count)} {stamp!r}\n" for count, stamp, *_ in seen)
+    out = subprocess.run([program], input=lines, capture_output=True, text=True, check=True)
+    figures = dict(word.split("=") for word in out.stdout.split())
+    return float(figures["mean_fps"]), float(figures["within_half_ms"]), int(figures["intervals"])
 
 
 def transfer(folder):
@@ -130,7 +132,7 @@ def transfer(folder):
     return raw, packed
 
 
-def throttled(browser, url, rate, seconds):
+def throttled(browser, url, rate, seconds, program):
     """Time per frame and mean rate on the title and in play, the page's
     thread slowed `rate` times."""
     tab = open_page(browser, url, [("Emulation.setCPUThrottlingRate", {"rate": rate})])
@@ -142,7 +144,7 @@ def throttled(browser, url, rate, seconds):
             time.sleep(0.5)
         ms = per_frame(tab, seconds / 2)
         restarts = tab.evaluate("Module.frameStats.restarts")
-        fps = pacing(tab, seconds / 2)[0]
+        fps = pacing(tab, seconds / 2, program)[0]
         restarts = tab.evaluate("Module.frameStats.restarts") - restarts
         figures.append((scene, ms, fps, restarts))
     browser.send("Target.closeTarget", {"targetId": tab.target})
@@ -174,6 +176,8 @@ def verdict(met):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
+    parser.add_argument("--pacing", required=True,
+                        help="the benchmarks' pacing program, quarnex_pacing")
     parser.add_argument("--title-seconds", type=float, default=5)
     parser.add_argument("--play-seconds", type=float, default=10)
     parser.add_argument("--launches", type=int, default=5)
@@ -194,7 +198,7 @@ def main():
         press_space(tab)
         time.sleep(0.5)
         play = per_frame(tab, args.play_seconds / 2)
-        rate, within, intervals = pacing(tab, args.play_seconds / 2)
+        rate, within, intervals = pacing(tab, args.play_seconds / 2, args.pacing)
         print(f"page: the game's time per frame inside the page: title {title:.2f} ms, "
               f"play {play:.2f} ms")
         for scene, page_ms, linux_ms in (("title", title, args.linux_title_ms),
@@ -203,7 +207,7 @@ def main():
                 print(f"page:   {scene}: {page_ms / linux_ms:.2f}x the Linux build's time in a "
                       f"frame ({linux_ms:.3f} ms; target at most 3x) "
                       f"{verdict(page_ms <= 3 * linux_ms)}")
-        print(f"page: {rate:.3f} frames a second; {within * 100:.1f}% of {len(intervals)} "
+        print(f"page: {rate:.3f} frames a second; {within * 100:.1f}% of {intervals} "
               f"intervals within 0.5 ms of 16.67 ms (seen at the animation frames)")
         raw, packed = transfer(args.folder)
         print(f"page: transfer {raw / 1e6:.2f} MB raw, {packed / 1e6:.3f} MB gzipped "
@@ -211,7 +215,7 @@ def main():
         browser.send("Target.closeTarget", {"targetId": tab.target})
         for rate in (4, 6):
             for scene, ms, fps, restarts in throttled(browser, url, rate,
-                                                      args.throttled_seconds):
+                                                      args.throttled_seconds, args.pacing):
                 target = f"; target 60.00 FPS {verdict(round(fps, 2) == 60.0)}" if rate == 6 else ""
                 print(f"page: CPU throttled {rate}x, {scene}: {ms:.2f} ms a frame, "
                       f"{fps:.3f} frames a second, {restarts:.0f} stalls the pacer started "

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/game.h"
 #include "bench/bench.h"
+#include "bench/frame_timer.h"
 #include "kit/platform.h"
 #include "kit/surface.h"
 #include "objects/constants.h"
@@ -23,35 +24,34 @@ std::map<std::string, double>& scene_medians() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kit::Event;
 using kit::Key;
 using quarnex::Game;
 
-// Collects one sample per frame and publishes the median when the run ends.
+// One sample per frame, each cut by the game's own hook at its present's end
+// (bench::FrameTimer), the median published when the run ends. The timer is
+// made before the game, whose hook it is.
 class FrameTimes {
   public:
     FrameTimes(benchmark::State& state, const char* scene) : state_(state), scene_(scene) {
-        samples_.reserve(static_cast<std::size_t>(state.max_iterations));
+        timer_.reserve(static_cast<std::size_t>(state.max_iterations));
     }
     ~FrameTimes() {
-        const double med = median(samples_);
+        const double med = median(timer_.frames_ms());
         state_.counters["median_ms"] = med;
-        state_.counters["p99_ms"] = percentile(samples_, 0.99);
+        state_.counters["p99_ms"] = percentile(timer_.frames_ms(), 0.99);
         scene_medians()[scene_] = med;
     }
-    template <class F>
-    void time(F&& frame) {
-        const auto t0 = Clock::now();
-        frame();
-        const auto t1 = Clock::now();
-        samples_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    std::function<void(quarnex::FramePart)> hook() { return timer_.hook(); }
+    // The frame starts now; the hook ends it.
+    void start() { timer_.start(); }
+    // For the floor, which has no game to call the hook.
+    void presented() { timer_.part_done(quarnex::FramePart::present); }
 
   private:
     benchmark::State& state_;
     const char* scene_;
-    std::vector<double> samples_;
+    FrameTimer timer_{FrameTimer::Detail::frames};
 };
 
 // What a playing scene held over its measured frames, shown beside the
@@ -123,33 +123,35 @@ void BM_Floor(benchmark::State& state) {
     kit::Surface frame(quarnex::SCREEN_WIDTH, quarnex::SCREEN_HEIGHT);
     FrameTimes times(state, "BM_Floor");
     for (auto _ : state) {
-        times.time([&] {
-            frame.fill(quarnex::BLACK);
-            platform.present(frame);
-        });
+        times.start();
+        frame.fill(quarnex::BLACK);
+        platform.present(frame);
+        times.presented();
     }
 }
 
 void BM_TitleFrame(benchmark::State& state) {
-    Game game{{.seed = kSeed}};
-    game.high_score = 4810;
     FrameTimes times(state, "BM_TitleFrame");
+    Game game{{.seed = kSeed, .part_done = times.hook()}};
+    game.high_score = 4810;
     for (auto _ : state) {
-        times.time([&] { game.step(); });
+        times.start();
+        game.step();
     }
 }
 
 void BM_ResultsFrame(benchmark::State& state) {
-    Game game{{.seed = kSeed}};
+    FrameTimes times(state, "BM_ResultsFrame");
+    Game game{{.seed = kSeed, .part_done = times.hook()}};
     game.state = quarnex::STATE_GAMEOVER;
     game.score = 4810;
     game.wave = 4;
     game.ufos_destroyed = 2;
     game.total_hits = 131;
     game.total_shots = 197;
-    FrameTimes times(state, "BM_ResultsFrame");
     for (auto _ : state) {
-        times.time([&] { game.step(); });
+        times.start();
+        game.step();
     }
 }
 
@@ -159,11 +161,11 @@ void BM_ResultsFrame(benchmark::State& state) {
 // stays whole and the game never ends; the march goes on undisturbed until
 // the formation has come down within their reach, and then starts afresh.
 void BM_PlayingWave1(benchmark::State& state) {
-    Game game{{.seed = kSeed}};
+    FrameTimes times(state, "BM_PlayingWave1");
+    Game game{{.seed = kSeed, .part_done = times.hook()}};
     start_game(game);
     const std::array<Event, 1> fire{Event::key_down(Key::Space)};
     long frame = 0;
-    FrameTimes times(state, "BM_PlayingWave1");
     Tally tally;
     for (auto _ : state) {
         const long k = frame % 15;
@@ -182,7 +184,8 @@ void BM_PlayingWave1(benchmark::State& state) {
         game.set_held_keys(sweep(frame));
         const std::span<const Event> events =
             k % 5 == 0 ? std::span<const Event>(fire) : std::span<const Event>();
-        times.time([&] { game.step(events); });
+        times.start();
+        game.step(events);
         tally.add(game);
         ++frame;
     }
@@ -241,11 +244,11 @@ void lay_busy_scene(Game& game) {
 }
 
 void BM_BusyFrame(benchmark::State& state) {
-    Game game{{.seed = kSeed}};
+    FrameTimes times(state, "BM_BusyFrame");
+    Game game{{.seed = kSeed, .part_done = times.hook()}};
     start_game(game);
     lay_busy_scene(game);
     long frame = 0;
-    FrameTimes times(state, "BM_BusyFrame");
     Tally tally;
     for (auto _ : state) {
         if (frame % 10 == 0 && frame > 0) {
@@ -254,7 +257,8 @@ void BM_BusyFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         game.set_held_keys(sweep(frame));
-        times.time([&] { game.step(); });
+        times.start();
+        game.step();
         tally.add(game);
         ++frame;
     }

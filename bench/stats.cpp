@@ -28,13 +28,25 @@ double percentile(std::vector<double> values, double p) {
 }
 
 Pacing pacing_of(const std::vector<double>& stamps_s) {
+    std::vector<long> counts(stamps_s.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] = static_cast<long>(i);
+    }
+    return pacing_of(stamps_s, counts);
+}
+
+Pacing pacing_of(const std::vector<double>& stamps_s, const std::vector<long>& counts) {
     Pacing p;
-    if (stamps_s.size() < 2) {
+    const std::size_t n = std::min(stamps_s.size(), counts.size());
+    if (n < 2) {
         return p;
     }
     std::vector<double> dev;
     int within = 0;
-    for (std::size_t i = 1; i < stamps_s.size(); ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
+        if (counts[i] - counts[i - 1] != 1) {
+            continue;
+        }
         const double interval = (stamps_s[i] - stamps_s[i - 1]) * 1000.0;
         const double d = interval - kPeriodMs;
         p.intervals_ms.push_back(interval);
@@ -44,7 +56,10 @@ Pacing pacing_of(const std::vector<double>& stamps_s) {
         p.early += d < -0.5;
     }
     p.intervals = static_cast<int>(dev.size());
-    p.mean_fps = static_cast<double>(dev.size()) / (stamps_s.back() - stamps_s.front());
+    p.mean_fps = static_cast<double>(counts[n - 1] - counts[0]) / (stamps_s[n - 1] - stamps_s[0]);
+    if (dev.empty()) {
+        return p;
+    }
     p.within_half_ms = static_cast<double>(within) / static_cast<double>(dev.size());
     p.p99_dev_ms = percentile(dev, 0.99);
     p.p995_dev_ms = percentile(dev, 0.995);

@@ -28,8 +28,14 @@ struct Pacing {
     int early = 0;                     // intervals more than 0.5 ms short
     std::vector<double> intervals_ms;  // in order
 };
-// From the stamps in seconds, in order; all 0 with fewer than two.
+// From the stamps in seconds, in order, each one frame shown; all 0 with
+// fewer than two.
 Pacing pacing_of(const std::vector<double>& stamps_s);
+// The same where a stamp may show more than one frame: `counts` holds, for
+// each stamp, the frames run by then. A browser's animation frame shows only
+// the last of the game frames run within it, so the rate counts every frame
+// run, and the intervals are those between stamps one frame apart.
+Pacing pacing_of(const std::vector<double>& stamps_s, const std::vector<long>& counts);
 
 // The machine's load averages over 1, 5 and 15 minutes, as the kernel words them.
 std::string load_average();

@@ -35,7 +35,8 @@
 # in N rounds (3), about a minute and a half each.
 #
 # Where the page has been built (build/package-web, by scripts/cross.sh web),
-# or with --web, which builds it, the page is served from its unpacked zip and
+# or with --web, which sets it up as the Windows build is (scripts/cross.sh
+# web --configure-only) and builds it, the page is served from its unpacked zip and
 # measured in headless Chromium after the Linux build (bench/page.py, about
 # two minutes): its first frame, the game's time per frame inside it beside
 # the Linux build's own time in a frame measured above, its pacing and its
@@ -84,7 +85,11 @@ done
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNEX_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$jobs" \
   --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps \
-  press_latency
+  press_latency quarnex_pacing quarnex_bench_tests
+# The benchmarks' own arithmetic, which the test command does not build,
+# checked before any figure is taken from it.
+ctest --test-dir build/bench/bench --output-on-failure -j"$jobs" >"${TMPDIR:-/tmp}/bench-tests.log" ||
+  { cat "${TMPDIR:-/tmp}/bench-tests.log" >&2; exit 1; }
 
 stop_wine() { :; } # until the Windows build is measured below
 # A display of our own, and a Wayland compositor in a window of it
@@ -188,7 +193,10 @@ logged echo "== From a press to the first frame that shows it, on an X server of
 logged /usr/bin/python3 bench/press_latency.py "$game" "$bin/bench/libpress_latency.so"
 
 if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
-  scripts/install-deps.sh cross-web
+  # Set up as the Windows build is (what it needs installed and its libraries
+  # built once into the cache), then built as it ships: its zip.
+  scripts/cross.sh web --configure-only >"$runtime/cross-web.log" 2>&1 ||
+    { cat "$runtime/cross-web.log" >&2; exit 1; }
   scripts/package-web.sh build/package-web >"$runtime/package-web.log" 2>&1 ||
     { cat "$runtime/package-web.log" >&2; exit 1; }
   unzip -q build/package-web/quarnex-*-web.zip -d "$runtime/page"
@@ -200,7 +208,7 @@ if [ "$web" = 1 ] || [ -f build/package-web/CMakeCache.txt ]; then
   }
   echo
   logged echo "== The page in headless Chromium, served on 127.0.0.1"
-  logged python3 bench/page.py "$runtime"/page/quarnex-* \
+  logged python3 bench/page.py "$runtime"/page/quarnex-* --pacing="$bin/bench/quarnex_pacing" \
     --linux-title-ms="$(linux_frame title)" --linux-play-ms="$(linux_frame playing)"
   logged python3 bench/page_latency.py "$runtime"/page/quarnex-*
 fi
