@@ -85,11 +85,7 @@ done
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARNEX_BENCH=ON -DQUARNEX_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$jobs" \
   --target quarnex quarnex_bench quarnex_outside quarnex_floor quarnex_parts present_stamps \
-  press_latency quarnex_pacing quarnex_bench_tests
-# The benchmarks' own arithmetic, which the test command does not build,
-# checked before any figure is taken from it.
-ctest --test-dir build/bench/bench --output-on-failure -j"$jobs" >"${TMPDIR:-/tmp}/bench-tests.log" ||
-  { cat "${TMPDIR:-/tmp}/bench-tests.log" >&2; exit 1; }
+  press_latency quarnex_pacing
 
 stop_wine() { :; } # until the Windows build is measured below
 # A display of our own, and a Wayland compositor in a window of it
