@@ -194,6 +194,19 @@ void blend_row(const std::uint32_t* s, std::uint32_t* d, int n) {
             std::copy(s + i, s + i + kGroup, d + i);
             continue;
         }
+        // A hard edge (every alpha 0 or 255, as the sprites have them) is a
+        // choice of pixel, which needs no blend; (a + 1) & 0xFE is 0 for
+        // exactly those two alphas.
+        std::uint32_t graded = 0;
+        for (int k = 0; k < kGroup; ++k) {
+            graded |= ((s[i + k] >> 24) + 1) & 0xFEu;
+        }
+        if (graded == 0) {
+            for (int k = 0; k < kGroup; ++k) {
+                d[i + k] = (s[i + k] >> 24) != 0 ? s[i + k] : d[i + k];
+            }
+            continue;
+        }
         for (int k = 0; k < kGroup; ++k) {
             d[i + k] = blend_over<dst_alpha>(s[i + k], d[i + k]);
         }
