@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -137,7 +138,9 @@ std::string first_difference(const Surface& cleared, const Surface& filled) {
             const std::uint32_t a = cleared.pixels()[y * W + x];
             const std::uint32_t b = filled.pixels()[y * W + x];
             if (a != b) {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                char at[48];
+                std::snprintf(at, sizeof at, "(%d, %d): %08x, filled %08x", x, y, a, b);
+                return at;
             }
         }
     }
