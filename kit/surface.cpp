@@ -101,8 +101,8 @@ void Surface::fill(Color c) {
     for (int y = 0; y < height_; ++y) {
         std::fill(row(y), row(y) + width_, pack(c));
     }
-    for (Span& row : written_) {
-        row = {0, width_};
+    for (Span& span : written_) {
+        span = {0, width_};
     }
 }
 

@@ -97,9 +97,9 @@ class Surface {
   private:
     void note_written(int y, int x0, int x1) {
         if (!written_.empty()) {
-            Span& row = written_[static_cast<std::size_t>(y)];
-            row.x0 = x0 < row.x0 ? x0 : row.x0;
-            row.x1 = x1 > row.x1 ? x1 : row.x1;
+            Span& span = written_[static_cast<std::size_t>(y)];
+            span.x0 = x0 < span.x0 ? x0 : span.x0;
+            span.x1 = x1 > span.x1 ? x1 : span.x1;
         }
     }
 
