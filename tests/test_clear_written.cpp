@@ -138,7 +138,7 @@ std::string first_difference(const Surface& cleared, const Surface& filled) {
             const std::uint32_t a = cleared.pixels()[y * W + x];
             const std::uint32_t b = filled.pixels()[y * W + x];
             if (a != b) {
-                char at[48];
+                char at[96];
                 std::snprintf(at, sizeof at, "(%d, %d): %08x, filled %08x", x, y, a, b);
                 return at;
             }
