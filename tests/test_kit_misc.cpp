@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -100,4 +102,36 @@ TEST(HeldSurface, ReadsItsRowsAtTheirStrideAndKeepsItsMemoryAlive) {
     }
     moved = kit::Surface();
     EXPECT_TRUE(alive.expired()) << "the memory outlived every surface over it";
+}
+
+// A text as the game gets it is SDL_ttf's own rendering, pixel for pixel,
+// whether it is held over SDL_ttf's rows or converted into a picture.
+TEST(Font, RendersWhatTheFontRendererDoes) {
+    const kit::Font font = kit::Font::find("Courier New", true, 22);
+    const kit::Color color{240, 230, 50};
+    const char* text = "SCORE: 0123";
+    const kit::Surface got = font.render(text, color);
+    TTF_Font* own = TTF_OpenFont(font.path().c_str(), 22);
+    ASSERT_NE(own, nullptr) << TTF_GetError();
+    // As the game's font: a face without a bold cut is made bold.
+    if (font.bold() && (TTF_GetFontStyle(own) & TTF_STYLE_BOLD) == 0) {
+        TTF_SetFontStyle(own, TTF_STYLE_BOLD);
+    }
+    SDL_Surface* want = TTF_RenderUTF8_Blended(own, text, {color.r, color.g, color.b, 255});
+    ASSERT_NE(want, nullptr) << TTF_GetError();
+    ASSERT_EQ(got.width(), want->w);
+    ASSERT_EQ(got.height(), want->h);
+    int mismatched = 0;
+    for (int y = 0; y < want->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(want->pixels) + y * want->pitch);
+        for (int x = 0; x < want->w; ++x) {
+            kit::Color c{};
+            SDL_GetRGBA(row[x], want->format, &c.r, &c.g, &c.b, &c.a);
+            mismatched += got.get_at(x, y) != c;
+        }
+    }
+    EXPECT_EQ(mismatched, 0) << "of " << want->w * want->h << " pixels";
+    SDL_FreeSurface(want);
+    TTF_CloseFont(own);
 }
