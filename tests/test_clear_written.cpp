@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -52,78 +53,58 @@ class Frames {
         return s;
     }
 
-    // One random drawing call, made the same on both surfaces.
-    void draw(Surface& a, Surface& b) {
+    // One random drawing call, to be made the same on both surfaces.
+    std::function<void(Surface&)> draw() {
         const Color c = color();
         // Now and then the whole surface, as a frame that fills instead.
         switch (between(0, 40) == 0 ? 9 : between(0, 8)) {
             case 0: {
                 const Point p = point();
-                a.set_at(p.x, p.y, c);
-                b.set_at(p.x, p.y, c);
-                break;
+                return [=](Surface& s) { s.set_at(p.x, p.y, c); };
             }
             case 1: {
                 const int y = between(-2, H + 1);
                 const int x0 = between(-10, W);
                 const int x1 = between(x0, W + 10);
-                a.fill_span(y, x0, x1, c);
-                b.fill_span(y, x0, x1, c);
-                break;
+                return [=](Surface& s) { s.fill_span(y, x0, x1, c); };
             }
             case 2: {
                 const Surface p = picture();
                 const Point at{between(-p.width(), W), between(-p.height(), H)};
-                a.blit(p, at.x, at.y);
-                b.blit(p, at.x, at.y);
-                break;
+                return [=](Surface& s) { s.blit(p, at.x, at.y); };
             }
             case 3: {
                 const Rect r = rect();
                 const int radius = between(0, 6);
-                kit::draw::fill_rect(a, r, c, radius);
-                kit::draw::fill_rect(b, r, c, radius);
-                break;
+                return [=](Surface& s) { kit::draw::fill_rect(s, r, c, radius); };
             }
             case 4: {
                 const Point p = point();
                 const Point q = point();
                 const int width = between(1, 4);
-                kit::draw::line(a, p, q, c, width);
-                kit::draw::line(b, p, q, c, width);
-                break;
+                return [=](Surface& s) { kit::draw::line(s, p, q, c, width); };
             }
             case 5: {
                 const Rect r = rect();
                 const int width = between(1, 3);
-                kit::draw::ellipse_outline(a, r, c, width);
-                kit::draw::ellipse_outline(b, r, c, width);
-                break;
+                return [=](Surface& s) { kit::draw::ellipse_outline(s, r, c, width); };
             }
             case 6: {
                 const Point p = point();
                 const int radius = between(0, 9);
-                kit::draw::fill_circle(a, p, radius, c);
-                kit::draw::fill_circle(b, p, radius, c);
-                break;
+                return [=](Surface& s) { kit::draw::fill_circle(s, p, radius, c); };
             }
             case 7: {
                 const Rect r = rect();
-                kit::draw::fill_ellipse(a, r, c);
-                kit::draw::fill_ellipse(b, r, c);
-                break;
+                return [=](Surface& s) { kit::draw::fill_ellipse(s, r, c); };
             }
             case 9:
-                a.fill(c);
-                b.fill(c);
-                break;
+                return [=](Surface& s) { s.fill(c); };
             default: {
                 const Rect r = rect();
                 const int width = between(1, 3);
                 const int radius = between(0, 4);
-                kit::draw::rect_outline(a, r, c, width, radius);
-                kit::draw::rect_outline(b, r, c, width, radius);
-                break;
+                return [=](Surface& s) { kit::draw::rect_outline(s, r, c, width, radius); };
             }
         }
     }
@@ -161,7 +142,9 @@ TEST(ClearWritten, EveryFrameIsWhatAWholeFillWouldGive) {
             // Some frames draw nothing, so what the one before drew must go at once.
             const int calls = frames.between(0, 3) == 0 ? 0 : frames.between(1, 12);
             for (int i = 0; i < calls; ++i) {
-                frames.draw(cleared, filled);
+                const std::function<void(Surface&)> draw = frames.draw();
+                draw(cleared);
+                draw(filled);
             }
         }
     }
